@@ -1,0 +1,33 @@
+# The two everyday commands: `make run` starts the program, `make test` builds and runs every test.
+# Both install what is missing first (Debian packages, via tools/install-deps.sh).
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: deps test test-plain test-sanitize bench run build clean
+
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+test-plain: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS)
+
+test-sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+# Every test, first in the plain build, then built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test: test-plain test-sanitize
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target benchmarks
+	bash tools/run-benchmarks.sh build/release
+
+clean:
+	rm -rf build

@@ -1,0 +1,16 @@
+// The one include that gives the system its platform: the real Windows, Direct3D 9, D3DX 9 and
+// DirectX error-utility headers on Windows, our portable stand-in everywhere else. No other file
+// of the system tests for the platform.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#include <mmsystem.h>
+#include <io.h>
+#include <fcntl.h>
+#include <d3d9.h>
+#include <d3dx9.h>
+#include <dxerr.h>
+#else
+#include <portable/platform.h>
+#endif

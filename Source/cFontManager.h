@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform.h"
+#include "cTextPacket.h"
+
+#include <deque>
+#include <map>
+#include <string>
+
+// Creates D3DX fonts and files them by face name (byte-wise, case-sensitive), measures text
+// packets and owns the queue of packets waiting to be drawn. The engine drains the queue from the
+// back (newest first). Destruction releases every filed font once, in ascending name order, and
+// frees packets still queued without drawing them. The device is borrowed, never released.
+class cFontManager
+{
+public:
+    cFontManager();
+    ~cFontManager();
+    cFontManager(const cFontManager&) = delete;
+    cFontManager& operator=(const cFontManager&) = delete;
+
+    // Creates a font on m_D3DDevice and files it unless the name is filed already; returns the
+    // new font either way (a font that was not filed belongs to the caller). Returns null, filing
+    // nothing, when the font cannot be created.
+    ID3DXFont* AddFont(const std::string& _fontName, int _size, int _weight);
+
+    // The font filed under exactly this name, or null.
+    ID3DXFont* GetFont(const std::string& _fontName) const;
+
+    // Takes ownership of the packet, sets its rectangle to the text's extent and appends it at
+    // the back of the queue.
+    void AddTextPacket(cTextPacket* _textPacket);
+
+    // Frees every queued packet without drawing it.
+    void ClearTextPackets();
+
+    IDirect3DDevice9* m_D3DDevice;              // borrowed; null until the engine assigns it
+    std::map<std::string, ID3DXFont*> m_fonts;  // owned fonts by face name
+    std::deque<cTextPacket*> m_textPackets;     // owned packets; added and taken at the back
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform.h"
+#include "cTextPacket.h"
+
+// What the capability check found: the two shader-3.0 flags start true and are only ever cleared.
+struct cDeviceCaps
+{
+    bool m_pixelShader30 = true;
+    bool m_vertexShader30 = true;
+    DWORD m_capsFlags = 0;              // behaviour flags passed to CreateDevice
+    DWORD m_maxVertexShaderConst = 0;   // copied from D3DCAPS9
+    DWORD m_numSimultaneousRTs = 0;     // copied from D3DCAPS9
+};
+
+// Holds the Direct3D object, the device and the line object (one reference on each, given up in
+// destruction). Initialize checks the adapter, creates a windowed 1024 by 768 device with a
+// depth-stencil buffer and sets the fixed render states; every frame it sets the projection,
+// begins and clears the frame and draws lines and text packets. Every failing call whose result
+// it examines is traced through DXTrace and the next step runs regardless. Without a device or
+// line object the drawing operations do nothing.
+class cGraphicsRenderer
+{
+public:
+    cGraphicsRenderer();
+    ~cGraphicsRenderer();
+    cGraphicsRenderer(const cGraphicsRenderer&) = delete;
+    cGraphicsRenderer& operator=(const cGraphicsRenderer&) = delete;
+
+    bool Initialize(HWND _hWnd);   // always true
+    void CheckDeviceCaps();
+    void SetProjection();          // 45 degree vertical field of view, back-buffer aspect, 0.1 to 1000
+    void BeginFrame();             // view transform, begin scene, clear, wireframe, cull CCW
+    void DrawLine(D3DXVECTOR3 _start, D3DXVECTOR3 _end, D3DXCOLOR _colour);
+    void DrawTextPacket(cTextPacket* _packet);   // a packet without a font is skipped
+
+    IDirect3D9* m_D3DObject;
+    IDirect3DDevice9* m_D3DDevice;
+    D3DPRESENT_PARAMETERS m_D3DPP;
+    cDeviceCaps m_D3DDeviceCaps;
+    D3DXMATRIX m_projectionMatrix;
+    D3DXMATRIX m_viewMatrix;       // copied in by the engine every frame
+    ID3DXLine* m_D3DLine;
+};
