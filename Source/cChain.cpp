@@ -1,0 +1,170 @@
+#include "cChain.h"
+
+#include "FloatMath.h"
+
+#include <cstdio>
+
+namespace
+{
+// The angles of the solver, as single-precision bit patterns: pi/2 is 0x3FC90FDB, pi 0x40490FDB.
+constexpr float kHalfPi = 0x1.921fb6p+0f;
+constexpr float kPi = 0x1.921fb6p+1f;
+// pi/2 as printed when the first angle is taken without an arcsine: 0x3FF921FB60000000, the
+// single-precision value widened.
+constexpr double kHalfPiPrinted = 0x1.921fb6p+0;
+
+// Which quarter of the XZ plane the target lies in once it is on that plane; each is turned into
+// quadrant 1 (x >= 0, z >= 0) by a quarter turn about Y and turned back afterwards.
+enum class Quadrant
+{
+    First,  // x >= 0, z >= 0; also whenever a coordinate is not a number
+    Second, // x < 0, z >= 0
+    Third,  // x < 0, z < 0
+    Fourth, // x >= 0, z < 0
+};
+
+// Negative zero compares equal to zero, and every comparison with not-a-number is false, so a
+// not-a-number coordinate falls through to the first quadrant.
+Quadrant QuadrantOf(const D3DXVECTOR3& _point)
+{
+    if (_point.x < 0.0f && _point.z >= 0.0f)
+    {
+        return Quadrant::Second;
+    }
+    if (_point.x < 0.0f && _point.z < 0.0f)
+    {
+        return Quadrant::Third;
+    }
+    if (_point.x >= 0.0f && _point.z < 0.0f)
+    {
+        return Quadrant::Fourth;
+    }
+    return Quadrant::First;
+}
+
+// The Y rotation that carries the quadrant onto the first; its undo is the negated angle.
+float QuadrantTurn(Quadrant _quadrant)
+{
+    switch (_quadrant)
+    {
+    case Quadrant::Second:
+        return kHalfPi;
+    case Quadrant::Third:
+        return kPi;
+    case Quadrant::Fourth:
+        return -kHalfPi;
+    case Quadrant::First:
+        break;
+    }
+    return 0.0f;
+}
+} // namespace
+
+cChain::cChain(float _length1, float _length2)
+    : m_link1(_length1, m_start, m_joint), m_link2(_length2, m_joint, m_end), m_start(0.0f, 0.0f, 0.0f),
+      m_joint(_length1, 0.0f, 0.0f), m_end(_length1 + _length2, 0.0f, 0.0f), m_target(0.5f, 0.0f, 0.5f),
+      m_sphereMesh(nullptr), m_device(nullptr)
+{
+}
+
+cChain::~cChain()
+{
+    if (m_sphereMesh != nullptr)
+    {
+        m_sphereMesh->Release();
+        m_sphereMesh = nullptr;
+    }
+}
+
+// The target, taken relative to the start, is turned about Z onto the XZ plane and about Y into
+// the quadrant x >= 0, z >= 0. There the law of cosines gives the elbow angle theta2 and the
+// shoulder angle theta1; the links are built in that plane, and every turn is undone on the
+// target, the joint and the end alike before the start is added back. No reach test is made: an
+// unreachable target makes acos or the division not-a-number, which spreads into the joint and
+// the end; every angle applied to the target stays finite, so the target survives.
+void cChain::Solve()
+{
+    const float length1 = m_link1.m_length;
+    const float length2 = m_link2.m_length;
+    D3DXMATRIX rotation;
+
+    m_target -= m_start;
+
+    // First angle: the elevation of the target's XY projection, measured from the X axis.
+    const float dx = m_target.x;
+    const float dy = m_target.y;
+    float phi = kHalfPi;
+    double printedPhi = kHalfPiPrinted;
+    if (dx > 0.0f || dx < 0.0f)
+    {
+        const D3DXVECTOR3 yAxis(0.0f, 1.0f, 0.0f);
+        D3DXVECTOR3 direction(dx, dy, 0.0f);
+        D3DXVec3Normalize(&direction, &direction);
+        const float elevation = AsinF(D3DXVec3Dot(&direction, &yAxis));
+        phi = dx > 0.0f ? elevation : -elevation;
+        printedPhi = static_cast<double>(phi);
+    }
+    printf("First rotation angle onto XZ plane: %f\n", printedPhi);
+
+    D3DXMatrixRotationZ(&rotation, -phi);
+    D3DXVec3TransformCoord(&m_target, &m_target, &rotation);
+
+    const Quadrant quadrant = QuadrantOf(m_target);
+    const float quadrantTurn = QuadrantTurn(quadrant);
+    if (quadrant != Quadrant::First)
+    {
+        D3DXMatrixRotationY(&rotation, quadrantTurn);
+        D3DXVec3TransformCoord(&m_target, &m_target, &rotation);
+    }
+
+    // Elbow angle from the law of cosines, then the shoulder angle.
+    const float x = m_target.x;
+    const float z = m_target.z;
+    const double distanceSquared = static_cast<double>(x) * x + static_cast<double>(z) * z;
+    const float elbowCosine = static_cast<float>(
+        ((distanceSquared - static_cast<double>(length1) * length1) - static_cast<double>(length2) * length2) /
+        ((static_cast<double>(length1) + length1) * length2));
+    const float theta2 = AcosF(elbowCosine);
+    const float cosTheta2 = CosF(theta2);
+    const float sinTheta2 = SinF(theta2);
+    const double partial = (static_cast<double>(cosTheta2) * length2 + length1) * z;
+    const float shoulderSine =
+        static_cast<float>((partial - (static_cast<double>(length2) * x) * sinTheta2) / distanceSquared);
+    const float theta1 = AsinF(shoulderSine);
+    printf("Rotation of first link along Y axis: %f\n", static_cast<double>(theta1));
+    printf("Rotation of second link from first along Y axis: %f\n", static_cast<double>(theta2));
+
+    // The links in the plane: a turn by -theta about Y carries (L, 0, 0) to (L cos theta, 0, L sin theta).
+    m_joint = D3DXVECTOR3(length1, 0.0f, 0.0f);
+    m_end = D3DXVECTOR3(length2, 0.0f, 0.0f);
+    D3DXMatrixRotationY(&rotation, -theta1);
+    D3DXVec3TransformCoord(&m_joint, &m_joint, &rotation);
+    D3DXVec3TransformCoord(&m_end, &m_end, &rotation);
+    D3DXMatrixRotationY(&rotation, -theta2);
+    D3DXVec3TransformCoord(&m_end, &m_end, &rotation);
+    m_end += m_joint;
+
+    // Undo the turns in reverse order, on the target, the joint and the end alike.
+    if (quadrant != Quadrant::First)
+    {
+        D3DXMatrixRotationY(&rotation, -quadrantTurn);
+        D3DXVec3TransformCoord(&m_target, &m_target, &rotation);
+        D3DXVec3TransformCoord(&m_joint, &m_joint, &rotation);
+        D3DXVec3TransformCoord(&m_end, &m_end, &rotation);
+    }
+    D3DXMatrixRotationZ(&rotation, phi);
+    D3DXVec3TransformCoord(&m_target, &m_target, &rotation);
+    D3DXVec3TransformCoord(&m_joint, &m_joint, &rotation);
+    D3DXVec3TransformCoord(&m_end, &m_end, &rotation);
+
+    m_target = m_start + m_target;
+    m_joint = m_start + m_joint;
+    m_end = m_start + m_end;
+
+    printf("Position of Link 1 Start: (%f, %f, %f)\n", static_cast<double>(m_start.x), static_cast<double>(m_start.y),
+           static_cast<double>(m_start.z));
+    printf("Position of Link 1 End and Link 2 Start: (%f, %f, %f)\n", static_cast<double>(m_joint.x),
+           static_cast<double>(m_joint.y), static_cast<double>(m_joint.z));
+    printf("Position of Link 2 End: (%f, %f, %f)\n", static_cast<double>(m_end.x), static_cast<double>(m_end.y),
+           static_cast<double>(m_end.z));
+}

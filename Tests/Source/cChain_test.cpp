@@ -1,0 +1,461 @@
+#include "cChain.h"
+
+#include "CaptureStdout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Solves the chain and returns the trace it printed, one entry per line.
+std::vector<std::string> SolveAndTrace(cChain& _chain)
+{
+    test_support::CaptureStdout capture;
+    _chain.Solve();
+    return SplitLines(capture.Take());
+}
+
+// An expected trace line, compared as text. A "±" (UTF-8) before a number lets it print with or
+// without its minus sign; "NAN" stands for a not-a-number in whatever form the formatter writes it.
+::testing::AssertionResult MatchesLine(const std::string& _actual, const std::string& _expected)
+{
+    std::string pattern;
+    for (size_t i = 0; i < _expected.size(); ++i)
+    {
+        if (_expected.compare(i, 2, "\xC2\xB1") == 0)
+        {
+            pattern += "-?";
+            ++i;
+        }
+        else if (_expected.compare(i, 3, "NAN") == 0)
+        {
+            pattern += "-?nan";
+            i += 2;
+        }
+        else
+        {
+            if (std::string("().[]{}*+?^$|\\").find(_expected[i]) != std::string::npos)
+            {
+                pattern += '\\';
+            }
+            pattern += _expected[i];
+        }
+    }
+    if (std::regex_match(_actual, std::regex(pattern)))
+    {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "printed \"" << _actual << "\", expected \"" << _expected << "\"";
+}
+
+void ExpectTrace(const std::vector<std::string>& _actual, const std::vector<std::string>& _expected)
+{
+    ASSERT_EQ(_actual.size(), _expected.size());
+    for (size_t i = 0; i < _expected.size(); ++i)
+    {
+        EXPECT_TRUE(MatchesLine(_actual[i], _expected[i])) << "line " << i + 1;
+    }
+}
+
+// The six lines for printed values: angles as written, points as "(x, y, z)" inner texts.
+std::vector<std::string> Trace(const std::string& _phi, const std::string& _theta1, const std::string& _theta2,
+                               const std::string& _start, const std::string& _joint, const std::string& _end)
+{
+    return {
+        "First rotation angle onto XZ plane: " + _phi,
+        "Rotation of first link along Y axis: " + _theta1,
+        "Rotation of second link from first along Y axis: " + _theta2,
+        "Position of Link 1 Start: (" + _start + ")",
+        "Position of Link 1 End and Link 2 Start: (" + _joint + ")",
+        "Position of Link 2 End: (" + _end + ")",
+    };
+}
+
+const std::string kOrigin = "0.000000, 0.000000, 0.000000";
+const std::string kNaNPoint = "NAN, NAN, NAN";
+
+std::unique_ptr<cChain> MakeChain(float _length1, float _length2, D3DXVECTOR3 _start, D3DXVECTOR3 _target)
+{
+    auto chain = std::make_unique<cChain>(_length1, _length2);
+    chain->m_start = _start;
+    chain->m_target = _target;
+    return chain;
+}
+
+bool IsNaNPoint(const D3DXVECTOR3& _point)
+{
+    return std::isnan(_point.x) && std::isnan(_point.y) && std::isnan(_point.z);
+}
+
+// Equal up to a few roundings of single precision, relative to the size of what was added and
+// subtracted on the way.
+::testing::AssertionResult NearlyEqual(const D3DXVECTOR3& _actual, const D3DXVECTOR3& _expected, float _scale)
+{
+    const float tolerance = 8.0f * FLT_EPSILON * std::max(1.0f, _scale);
+    for (int i = 0; i < 3; ++i)
+    {
+        const float a = (&_actual.x)[i];
+        const float e = (&_expected.x)[i];
+        if (!(std::fabs(a - e) <= tolerance))
+        {
+            return ::testing::AssertionFailure() << "component " << i << ": " << a << " instead of " << e;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// --- Construction --------------------------------------------------------------------------------
+
+TEST(ChainConstruction, PlacesThePointsStraightAlongX)
+{
+    cChain chain(1.0f, 1.0f);
+    EXPECT_EQ(chain.m_start, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(chain.m_joint, D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(chain.m_end, D3DXVECTOR3(2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(chain.m_target, D3DXVECTOR3(0.5f, 0.0f, 0.5f));
+    EXPECT_EQ(chain.m_link1.m_length, 1.0f);
+    EXPECT_EQ(chain.m_link2.m_length, 1.0f);
+    EXPECT_EQ(chain.m_sphereMesh, nullptr);
+}
+
+TEST(ChainConstruction, LinksReferToTheChainsOwnPoints)
+{
+    cChain chain(2.0f, 0.5f);
+    EXPECT_EQ(&chain.m_link1.m_startPoint, &chain.m_start);
+    EXPECT_EQ(&chain.m_link1.m_endPoint, &chain.m_joint);
+    EXPECT_EQ(&chain.m_link2.m_startPoint, &chain.m_joint);
+    EXPECT_EQ(&chain.m_link2.m_endPoint, &chain.m_end);
+    EXPECT_EQ(chain.m_joint, D3DXVECTOR3(2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(chain.m_end, D3DXVECTOR3(2.5f, 0.0f, 0.0f));
+}
+
+TEST(ChainConstruction, LengthsAreStoredUncheckedAndTheEndIsTheirFloatSum)
+{
+    struct Case
+    {
+        float length1, length2, endX;
+    };
+    const Case cases[] = {
+        {-1.0f, 1.0f, 0.0f},
+        {0.0f, 0.0f, 0.0f},
+        {1e8f, 1.0f, 1e8f}, // 100000001 is not a float: the sum rounds back to 1e8
+        {3.0f, -0.25f, 2.75f},
+    };
+    for (const Case& c : cases)
+    {
+        cChain chain(c.length1, c.length2);
+        EXPECT_EQ(chain.m_link1.m_length, c.length1);
+        EXPECT_EQ(chain.m_link2.m_length, c.length2);
+        EXPECT_EQ(chain.m_joint, D3DXVECTOR3(c.length1, 0.0f, 0.0f));
+        EXPECT_EQ(chain.m_end, D3DXVECTOR3(c.endX, 0.0f, 0.0f));
+    }
+}
+
+// A mesh that counts its releases.
+class CountingMesh : public ID3DXMesh
+{
+public:
+    STDMETHOD(QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
+    STDMETHOD_(ULONG, AddRef)() override { return 1; }
+    STDMETHOD_(ULONG, Release)() override
+    {
+        ++releases;
+        return 0;
+    }
+    STDMETHOD(DrawSubset)(DWORD) override { return S_OK; }
+    STDMETHOD_(DWORD, GetNumFaces)() override { return 0; }
+    STDMETHOD_(DWORD, GetNumVertices)() override { return 0; }
+    STDMETHOD(GetDevice)(LPDIRECT3DDEVICE9*) override { return E_NOTIMPL; }
+    int releases = 0;
+};
+
+TEST(ChainDestruction, ReleasesTheSphereMeshOnce)
+{
+    CountingMesh mesh;
+    auto chain = std::make_unique<cChain>(1.0f, 1.0f);
+    chain->m_sphereMesh = &mesh;
+    chain.reset();
+    EXPECT_EQ(mesh.releases, 1);
+}
+
+// --- Solve: the worked examples ----------------------------------------------------------------
+
+struct WorkedExample
+{
+    const char* what;
+    float length1, length2;
+    D3DXVECTOR3 target;
+    const char *phi, *theta1, *theta2, *joint, *end;
+};
+
+TEST(ChainSolve, WorkedExamples)
+{
+    // A coordinate written with a leading "±" is zero up to rounding and may print with either sign.
+    // clang-format off
+    const WorkedExample examples[] = {
+        {"quadrant 1, the constructed chain", 1, 1, {0.5f, 0, 0.5f},
+         "0.000000", "-0.424031", "2.418858", "0.911438, 0.000000, -0.411438", "0.500000, 0.000000, 0.500000"},
+        {"quadrant 2", 1, 1, {-0.5f, 0, 0.5f},
+         "-0.000000", "-0.424031", "2.418858", "0.411438, 0.000000, 0.911438", "-0.500000, 0.000000, 0.500000"},
+        {"quadrant 3", 1, 1, {-0.5f, 0.5f, -0.5f},
+         "-0.785398", "-0.507484", "2.245928", "-0.617990, 0.617990, 0.485980", "-0.500000, 0.500000, -0.500000"},
+        {"quadrant 4", 1, 1, {0.5f, 0.5f, -0.5f},
+         "0.785398", "-0.167647", "2.245928", "-0.117990, -0.117990, -0.985980", "0.500000, 0.500000, -0.500000"},
+        {"dx = 0, above the XZ plane", 1, 1, {0, 0.5f, 0.5f},
+         "1.570796", "-0.424031", "2.418858", "±0.000000, 0.911438, -0.411438", "±0.000000, 0.500000, 0.500000"},
+        {"dx = 0, on the Z axis", 1, 1, {0, 0, 1.5f},
+         "1.570796", "0.848062", "1.445469", "±0.000000, 0.661438, 0.750000", "±0.000000, ±0.000000, 1.500000"},
+        {"full reach", 1, 1, {2, 0, 0},
+         "0.000000", "0.000000", "0.000000", "1.000000, 0.000000, 0.000000", "2.000000, 0.000000, 0.000000"},
+        {"negative first length", -1, 1, {0.5f, 0, 0.5f},
+         "0.000000", "-1.146765", "0.722734", "-0.411438, 0.000000, 0.911438", "0.500000, 0.000000, 0.500000"},
+    };
+    // clang-format on
+    for (const WorkedExample& example : examples)
+    {
+        SCOPED_TRACE(example.what);
+        auto chain = MakeChain(example.length1, example.length2, {0, 0, 0}, example.target);
+        ExpectTrace(SolveAndTrace(*chain),
+                    Trace(example.phi, example.theta1, example.theta2, kOrigin, example.joint, example.end));
+    }
+}
+
+TEST(ChainSolve, StartAwayFromTheOriginIsAddedBack)
+{
+    auto chain = MakeChain(1, 1, {1, 0, 0}, {1.5f, 0, 0.5f});
+    ExpectTrace(SolveAndTrace(*chain), Trace("0.000000", "-0.424031", "2.418858", "1.000000, 0.000000, 0.000000",
+                                             "1.911438, 0.000000, -0.411438", "1.500000, 0.000000, 0.500000"));
+    EXPECT_EQ(chain->m_start, D3DXVECTOR3(1, 0, 0)) << "the start point is not moved";
+}
+
+TEST(ChainSolve, TargetAlongMinusXGivesNegativeZeroFirstAngle)
+{
+    auto chain = MakeChain(1, 1, {0, 0, 0}, {-1.5f, 0, 0});
+    const auto trace = SolveAndTrace(*chain);
+    ASSERT_EQ(trace.size(), 6u);
+    EXPECT_EQ(trace[0], "First rotation angle onto XZ plane: -0.000000");
+    EXPECT_TRUE(NearlyEqual(chain->m_end, {-1.5f, 0, 0}, 2.0f));
+}
+
+TEST(ChainSolve, ZeroDxPrintsHalfPiWhateverDy)
+{
+    for (float dy : {0.5f, -0.5f, 0.0f, 3.0f, -1e-30f, kNaN})
+    {
+        for (float x : {0.0f, -0.0f})
+        {
+            SCOPED_TRACE(testing::Message() << "dy " << dy << ", x " << x);
+            auto chain = MakeChain(1, 1, {0, 0, 0}, {x, dy, 0.5f});
+            const auto trace = SolveAndTrace(*chain);
+            ASSERT_EQ(trace.size(), 6u);
+            EXPECT_EQ(trace[0], "First rotation angle onto XZ plane: 1.570796");
+        }
+    }
+}
+
+TEST(ChainSolve, ZeroDxBelowTheXZPlaneReachesTheTarget)
+{
+    auto chain = MakeChain(1, 1, {0, 0, 0}, {0, -0.5f, 0.5f});
+    SolveAndTrace(*chain);
+    EXPECT_TRUE(NearlyEqual(chain->m_end, {0, -0.5f, 0.5f}, 2.0f));
+    EXPECT_NEAR(std::sqrt(chain->m_joint.x * chain->m_joint.x + chain->m_joint.y * chain->m_joint.y +
+                          chain->m_joint.z * chain->m_joint.z),
+                1.0f, 1e-6f);
+}
+
+TEST(ChainSolve, UnreachableTargetsLeaveJointAndEndNotANumber)
+{
+    struct Case
+    {
+        const char* what;
+        float length1, length2;
+        D3DXVECTOR3 target;
+    };
+    const Case cases[] = {
+        {"beyond reach: k = 3.5", 1, 1, {3, 0, 0}},
+        {"inside the inner radius: k = -1.125", 2, 1, {0.5f, 0, 0.5f}},
+        {"beyond reach in quadrant 3", 1, 1, {-2, 1, -2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto chain = MakeChain(c.length1, c.length2, {0, 0, 0}, c.target);
+        const auto trace = SolveAndTrace(*chain);
+        ASSERT_EQ(trace.size(), 6u);
+        EXPECT_TRUE(MatchesLine(trace[1], "Rotation of first link along Y axis: NAN"));
+        EXPECT_TRUE(MatchesLine(trace[2], "Rotation of second link from first along Y axis: NAN"));
+        EXPECT_TRUE(MatchesLine(trace[3], "Position of Link 1 Start: (" + kOrigin + ")"));
+        EXPECT_TRUE(MatchesLine(trace[4], "Position of Link 1 End and Link 2 Start: (" + kNaNPoint + ")"));
+        EXPECT_TRUE(MatchesLine(trace[5], "Position of Link 2 End: (" + kNaNPoint + ")"));
+        EXPECT_TRUE(IsNaNPoint(chain->m_joint));
+        EXPECT_TRUE(IsNaNPoint(chain->m_end));
+    }
+}
+
+TEST(ChainSolve, TargetOnTheStartGivesStraightElbowButNoShoulder)
+{
+    auto chain = MakeChain(1, 1, {0.25f, -1, 2}, {0.25f, -1, 2});
+    ExpectTrace(SolveAndTrace(*chain),
+                Trace("1.570796", "NAN", "3.141593", "0.250000, -1.000000, 2.000000", kNaNPoint, kNaNPoint));
+    EXPECT_TRUE(IsNaNPoint(chain->m_joint));
+    EXPECT_TRUE(IsNaNPoint(chain->m_end));
+}
+
+TEST(ChainSolve, ZeroLengthNeverSolves)
+{
+    const float lengths[][2] = {{0, 1}, {1, 0}, {0, 0}};
+    const D3DXVECTOR3 targets[] = {{0.5f, 0, 0.5f}, {1, 0, 0}, {0, 0, 0}, {-0.3f, 0.2f, -0.1f}};
+    for (const auto& pair : lengths)
+    {
+        for (const D3DXVECTOR3& target : targets)
+        {
+            SCOPED_TRACE(testing::Message() << "lengths " << pair[0] << ", " << pair[1] << " target " << target.x
+                                            << ", " << target.y << ", " << target.z);
+            auto chain = MakeChain(pair[0], pair[1], {0, 0, 0}, target);
+            const auto trace = SolveAndTrace(*chain);
+            ASSERT_EQ(trace.size(), 6u);
+            EXPECT_TRUE(IsNaNPoint(chain->m_joint));
+            EXPECT_TRUE(IsNaNPoint(chain->m_end));
+        }
+    }
+}
+
+TEST(ChainSolve, SolvingTwicePrintsTheSameLines)
+{
+    const D3DXVECTOR3 targets[] = {{0.5f, 0, 0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0, 0, 1.5f}, {3, 0, 0}};
+    for (const D3DXVECTOR3& target : targets)
+    {
+        auto chain = MakeChain(1, 1, {0.1f, 0.2f, -0.3f}, target);
+        const auto first = SolveAndTrace(*chain);
+        const auto second = SolveAndTrace(*chain);
+        EXPECT_EQ(first, second);
+    }
+}
+
+// The target is transformed in place and back; it is never copied and restored, so it comes back
+// equal up to rounding, also when the solve fails.
+TEST(ChainSolve, TargetSurvivesEverySolve)
+{
+    struct Case
+    {
+        float length1, length2;
+        D3DXVECTOR3 start, target;
+    };
+    const Case cases[] = {
+        {1, 1, {0, 0, 0}, {0.5f, 0, 0.5f}},
+        {1, 1, {0, 0, 0}, {-0.5f, 0, 0.5f}},
+        {1, 1, {0, 0, 0}, {-0.5f, 0.5f, -0.5f}},
+        {1, 1, {0, 0, 0}, {0.5f, 0.5f, -0.5f}},
+        {1, 1, {0, 0, 0}, {0, 0.5f, 0.5f}},
+        {1, 1, {0, 0, 0}, {0, 0, 1.5f}},
+        {1, 1, {0.3f, -0.7f, 1.1f}, {2, 2, -2}},
+        {2, 1, {0, 0, 0}, {0.5f, 0, 0.5f}},
+        {0, 1, {0, 0, 0}, {0.5f, 0, 0.5f}},
+        {1, 1, {1, 2, 3}, {1, 2, 3}},
+        {1, 1, {0, 0, 0}, {3, 0, 0}},
+        {-1, 1, {0, 0, 0}, {0.5f, 0, 0.5f}},
+        {1e6f, 1e6f, {5, 5, 5}, {1e5f, -3e5f, 2e5f}},
+    };
+    for (const Case& c : cases)
+    {
+        auto chain = MakeChain(c.length1, c.length2, c.start, c.target);
+        for (int solve = 0; solve < 3; ++solve)
+        {
+            SolveAndTrace(*chain);
+            const float scale = std::fabs(c.start.x) + std::fabs(c.start.y) + std::fabs(c.start.z) +
+                                std::fabs(c.target.x) + std::fabs(c.target.y) + std::fabs(c.target.z);
+            EXPECT_TRUE(NearlyEqual(chain->m_target, c.target, scale))
+                << "target " << c.target.x << ", " << c.target.y << ", " << c.target.z << " after solve " << solve;
+        }
+    }
+}
+
+// Whatever is reachable is reached: the end on the target and both links of their lengths.
+TEST(ChainSolve, ReachableTargetsAreReachedWithLinksOfTheirLengths)
+{
+    const D3DXVECTOR3 starts[] = {{0, 0, 0}, {0.4f, -0.2f, 0.9f}};
+    const D3DXVECTOR3 offsets[] = {{0.7f, 0.3f, 0.2f},   {-0.7f, 0.3f, 0.2f}, {-0.7f, -0.3f, -0.2f},
+                                   {0.7f, -0.3f, -0.2f}, {0.1f, 1.2f, 0.3f},  {0.05f, -0.02f, -1.4f}};
+    for (const D3DXVECTOR3& start : starts)
+    {
+        for (const D3DXVECTOR3& offset : offsets)
+        {
+            SCOPED_TRACE(testing::Message() << "offset " << offset.x << ", " << offset.y << ", " << offset.z);
+            const D3DXVECTOR3 target = start + offset;
+            auto chain = MakeChain(1.0f, 0.75f, start, target);
+            SolveAndTrace(*chain);
+            EXPECT_TRUE(NearlyEqual(chain->m_end, target, 64.0f));
+            const D3DXVECTOR3 link1 = chain->m_joint - start;
+            const D3DXVECTOR3 link2 = chain->m_end - chain->m_joint;
+            EXPECT_NEAR(D3DXVec3Length(&link1), 1.0f, 1e-5f);
+            EXPECT_NEAR(D3DXVec3Length(&link2), 0.75f, 1e-5f);
+        }
+    }
+}
+
+// Lengths and points that are not finite never stop the solver: it still writes its six lines.
+TEST(ChainSolve, NonFiniteInputStillWritesSixLines)
+{
+    const float values[] = {kNaN, kInf, -kInf, FLT_MAX, -FLT_MAX, FLT_MIN / 4};
+    int solves = 0;
+    for (float value : values)
+    {
+        const D3DXVECTOR3 points[] = {{value, 0, 0}, {0, value, 0}, {0, 0, value}, {value, value, value}};
+        auto check = [&](std::unique_ptr<cChain> chain)
+        {
+            const auto trace = SolveAndTrace(*chain);
+            ASSERT_EQ(trace.size(), 6u);
+            EXPECT_EQ(trace[0].rfind("First rotation angle onto XZ plane: ", 0), 0u);
+            EXPECT_EQ(trace[5].rfind("Position of Link 2 End: (", 0), 0u);
+            ++solves;
+        };
+        check(MakeChain(value, 1, {0, 0, 0}, {0.5f, 0, 0.5f}));
+        check(MakeChain(1, value, {0, 0, 0}, {0.5f, 0, 0.5f}));
+        check(MakeChain(value, value, {0, 0, 0}, {0.5f, 0, 0.5f}));
+        for (const D3DXVECTOR3& point : points)
+        {
+            check(MakeChain(1, 1, point, {0.5f, 0, 0.5f}));
+            check(MakeChain(1, 1, {0, 0, 0}, point));
+            check(MakeChain(value, value, point, point));
+        }
+    }
+    EXPECT_EQ(solves, 6 * 15);
+}
+
+// The whole text, line ends included, and nothing besides the six lines.
+TEST(ChainSolve, TraceOfTheConstructedChainIsExactlySixLines)
+{
+    auto chain = MakeChain(1, 1, {0, 0, 0}, {0.5f, 0, 0.5f});
+    test_support::CaptureStdout capture;
+    chain->Solve();
+    const std::string text = capture.Take();
+    EXPECT_EQ(text, "First rotation angle onto XZ plane: 0.000000\n"
+                    "Rotation of first link along Y axis: -0.424031\n"
+                    "Rotation of second link from first along Y axis: 2.418858\n"
+                    "Position of Link 1 Start: (0.000000, 0.000000, 0.000000)\n"
+                    "Position of Link 1 End and Link 2 Start: (0.911438, 0.000000, -0.411438)\n"
+                    "Position of Link 2 End: (0.500000, 0.000000, 0.500000)\n");
+}
+} // namespace
