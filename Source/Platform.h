@@ -1,6 +1,7 @@
-// The one include that gives the system its platform: the real Windows, Direct3D 9, D3DX 9 and
-// DirectX error-utility headers on Windows, our portable stand-in everywhere else. No other file
-// of the system tests for the platform.
+// The one include that gives the system its platform: the real Windows, Direct3D 9 and D3DX 9
+// headers on Windows, our portable stand-in everywhere else. The error-trace utility is ours on
+// both, so that a failed call leaves the same trace line everywhere. No other file of the system
+// tests for the platform.
 #pragma once
 
 #ifdef _WIN32
@@ -10,7 +11,7 @@
 #include <fcntl.h>
 #include <d3d9.h>
 #include <d3dx9.h>
-#include <dxerr.h>
+#include <portable/dxerr_api.h>
 #else
 #include <portable/platform.h>
 #endif

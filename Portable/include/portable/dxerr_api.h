@@ -1,8 +1,13 @@
 // The DirectX error-trace utility: names of HRESULTs and the one-line trace of a failed call on
-// the debugger output stream. Implemented in Portable/dxerr.
+// the debugger output stream. Implemented in Portable/dxerr, and used on Windows too (against the
+// real Windows headers there), so the trace line reads the same everywhere.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "portable/win32_types.h"
+#endif
 
 // The symbolic name of hr ("D3DERR_INVALIDCALL"), or "Unknown" for a code that has none.
 const char* WINAPI DXGetErrorStringA(HRESULT hr);
