@@ -1,9 +1,11 @@
 // Internal access to the software device for the other parts of the stand-in platform (the D3DX
-// font draws its glyphs straight into the back buffer). The program never includes this.
+// font draws its glyphs straight into the back buffer) and for the platform's tests. The
+// program never includes this.
 #pragma once
 
 #include "portable/d3d9_api.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace portable
@@ -18,6 +20,17 @@ struct Surface32
 };
 
 // The back buffer of a device made by this platform's Direct3DCreate9. Returns false (and
-// leaves out untouched) for a null device or one made elsewhere.
+// leaves out untouched) for a null device or one made elsewhere. The view stays valid as long
+// as the device lives.
 bool GetBackBuffer(IDirect3DDevice9* device, Surface32* out);
+
+// The depth (0 to 1, in steps of 1 / 0xFFFFFF) and stencil stored at pixel (x, y) of the
+// device's automatic depth-stencil buffer. False for a device without one, one made elsewhere,
+// or a pixel outside the buffer.
+bool ReadDepthStencil(IDirect3DDevice9* device, int x, int y, float* depth, uint32_t* stencil);
+
+// Draws a triangle list (three object-space vertices per triangle; a trailing incomplete
+// triangle is ignored) through the device's current transforms and render states, exactly as
+// a mesh's DrawSubset does. D3DERR_INVALIDCALL outside a scene or for a device made elsewhere.
+HRESULT DrawTriangleList(IDirect3DDevice9* device, const D3DVECTOR* vertices, size_t vertexCount);
 } // namespace portable

@@ -1,0 +1,334 @@
+// The software device: creation, reference counting, render states, transforms, scenes and
+// presentation. Clearing and drawing are in device_clear.cpp and device_draw.cpp.
+#include "d3d9/call_hooks.h"
+#include "d3d9/software_device_impl.h"
+#include "portable/presenter.h"
+
+#include <algorithm>
+
+namespace portable
+{
+namespace
+{
+constexpr DWORD kRenderStateCount = 256;
+
+bool IsWorldMatrix(DWORD state)
+{
+    return state >= 256 && state < 512;
+}
+bool IsTextureMatrix(DWORD state)
+{
+    return state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + 8;
+}
+} // namespace
+
+SoftwareDevice::SoftwareDevice(IDirect3D9* direct3d, HWND focusWindow, const D3DPRESENT_PARAMETERS& parameters)
+    : m_direct3d(direct3d), m_focusWindow(focusWindow), m_parameters(parameters),
+      m_width(static_cast<int>(parameters.BackBufferWidth)), m_height(static_cast<int>(parameters.BackBufferHeight)),
+      m_world(IdentityMatrix()), m_view(IdentityMatrix()), m_projection(IdentityMatrix())
+{
+    const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    m_backBuffer.assign(pixels, 0xFF000000u);
+    if (parameters.EnableAutoDepthStencil)
+    {
+        m_depthStencil.assign(pixels, raster::PackDepth(1.0f, 0));
+        m_hasStencil = parameters.AutoDepthStencilFormat == D3DFMT_D24S8;
+    }
+    std::fill(std::begin(m_renderStates), std::end(m_renderStates), 0u);
+    m_renderStates[D3DRS_ZENABLE] = parameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    m_renderStates[D3DRS_FILLMODE] = D3DFILL_SOLID;
+    m_renderStates[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    m_renderStates[D3DRS_ZWRITEENABLE] = TRUE;
+    m_renderStates[D3DRS_ALPHATESTENABLE] = FALSE;
+    m_renderStates[D3DRS_CULLMODE] = D3DCULL_CCW;
+    m_renderStates[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    m_renderStates[D3DRS_ALPHABLENDENABLE] = FALSE;
+    m_renderStates[D3DRS_STENCILENABLE] = FALSE;
+    m_renderStates[D3DRS_LIGHTING] = TRUE;
+    m_renderStates[D3DRS_AMBIENT] = 0;
+    m_renderStates[D3DRS_COLORVERTEX] = TRUE;
+    m_direct3d->AddRef();
+}
+
+SoftwareDevice::~SoftwareDevice()
+{
+    m_direct3d->Release();
+}
+
+HRESULT SoftwareDevice::QueryInterface(REFIID, void** ppvObj)
+{
+    if (ppvObj == nullptr)
+    {
+        return E_POINTER;
+    }
+    *ppvObj = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG SoftwareDevice::AddRef()
+{
+    return ++m_references;
+}
+
+ULONG SoftwareDevice::Release()
+{
+    const ULONG remaining = --m_references;
+    if (remaining == 0)
+    {
+        delete this;
+    }
+    return remaining;
+}
+
+HRESULT SoftwareDevice::TestCooperativeLevel()
+{
+    HRESULT hr = D3D_OK;
+    if (EnterCall("IDirect3DDevice9::TestCooperativeLevel", &hr))
+    {
+        return hr;
+    }
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
+{
+    HRESULT hr = D3D_OK;
+    if (EnterCall("IDirect3DDevice9::SetRenderState", &hr, "%u=%u", static_cast<unsigned>(State),
+                  static_cast<unsigned>(Value)))
+    {
+        return hr;
+    }
+    const DWORD index = static_cast<DWORD>(State);
+    if (index == 0 || index >= kRenderStateCount)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    m_renderStates[index] = Value;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue)
+{
+    HRESULT hr = D3D_OK;
+    if (EnterCall("IDirect3DDevice9::GetRenderState", &hr, "%u", static_cast<unsigned>(State)))
+    {
+        return hr;
+    }
+    const DWORD index = static_cast<DWORD>(State);
+    if (pValue == nullptr || index == 0 || index >= kRenderStateCount)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *pValue = m_renderStates[index];
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix)
+{
+    HRESULT hr = D3D_OK;
+    if (EnterCall("IDirect3DDevice9::SetTransform", &hr, "%u", static_cast<unsigned>(State)))
+    {
+        return hr;
+    }
+    const DWORD state = static_cast<DWORD>(State);
+    if (pMatrix == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    if (state == D3DTS_WORLD)
+    {
+        m_world = *pMatrix;
+    }
+    else if (state == D3DTS_VIEW)
+    {
+        m_view = *pMatrix;
+    }
+    else if (state == D3DTS_PROJECTION)
+    {
+        m_projection = *pMatrix;
+    }
+    else if (IsWorldMatrix(state) || IsTextureMatrix(state))
+    {
+        m_otherTransforms[state] = *pMatrix;
+    }
+    else
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix)
+{
+    HRESULT hr = D3D_OK;
+    if (EnterCall("IDirect3DDevice9::GetTransform", &hr, "%u", static_cast<unsigned>(State)))
+    {
+        return hr;
+    }
+    const DWORD state = static_cast<DWORD>(State);
+    if (pMatrix == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    if (state == D3DTS_WORLD)
+    {
+        *pMatrix = m_world;
+    }
+    else if (state == D3DTS_VIEW)
+    {
+        *pMatrix = m_view;
+    }
+    else if (state == D3DTS_PROJECTION)
+    {
+        *pMatrix = m_projection;
+    }
+    else if (IsWorldMatrix(state) || IsTextureMatrix(state))
+    {
+        auto found = m_otherTransforms.find(state);
+        *pMatrix = found != m_otherTransforms.end() ? found->second : IdentityMatrix();
+    }
+    else
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::BeginScene()
+{
+    HRESULT hr = D3D_OK;
+    if (EnterCall("IDirect3DDevice9::BeginScene", &hr))
+    {
+        return hr;
+    }
+    if (m_inScene)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    m_inScene = true;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::EndScene()
+{
+    HRESULT hr = D3D_OK;
+    if (EnterCall("IDirect3DDevice9::EndScene", &hr))
+    {
+        return hr;
+    }
+    if (!m_inScene)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    m_inScene = false;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                                const RGNDATA* pDirtyRegion)
+{
+    HRESULT hr = D3D_OK;
+    if (EnterCall("IDirect3DDevice9::Present", &hr))
+    {
+        return hr;
+    }
+    // Partial presentation exists only for the copy swap effect, as on the real runtime. The
+    // dirty region is a hint and is ignored.
+    (void)pDirtyRegion;
+    if ((pSourceRect != nullptr || pDestRect != nullptr) && m_parameters.SwapEffect != D3DSWAPEFFECT_COPY)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    IPresenter* presenter = GetPresenter();
+    if (presenter != nullptr)
+    {
+        HWND window = hDestWindowOverride;
+        if (window == nullptr)
+        {
+            window = m_parameters.hDeviceWindow != nullptr ? m_parameters.hDeviceWindow : m_focusWindow;
+        }
+        presenter->Present(window, FrameView{m_backBuffer.data(), m_width, m_height, m_width});
+    }
+    return D3D_OK;
+}
+
+Surface32 SoftwareDevice::BackBuffer()
+{
+    return Surface32{m_backBuffer.data(), m_width, m_height, m_width};
+}
+
+raster::Target SoftwareDevice::RasterTarget()
+{
+    raster::Target target;
+    target.color = m_backBuffer.data();
+    target.width = m_width;
+    target.height = m_height;
+    if (!m_depthStencil.empty() && m_renderStates[D3DRS_ZENABLE] != D3DZB_FALSE)
+    {
+        target.depth = m_depthStencil.data();
+        target.depthTest = true;
+        target.depthWrite = m_renderStates[D3DRS_ZWRITEENABLE] != FALSE;
+        target.depthFunc = m_renderStates[D3DRS_ZFUNC];
+    }
+    return target;
+}
+
+SoftwareDevice* AsSoftwareDevice(IDirect3DDevice9* device)
+{
+    return dynamic_cast<SoftwareDevice*>(device);
+}
+
+bool GetBackBuffer(IDirect3DDevice9* device, Surface32* out)
+{
+    SoftwareDevice* software = AsSoftwareDevice(device);
+    if (software == nullptr || out == nullptr)
+    {
+        return false;
+    }
+    *out = software->BackBuffer();
+    return true;
+}
+} // namespace portable
+
+namespace portable
+{
+bool ReadDepthStencil(IDirect3DDevice9* device, int x, int y, float* depth, uint32_t* stencil)
+{
+    SoftwareDevice* software = AsSoftwareDevice(device);
+    return software != nullptr && software->ReadDepthStencil(x, y, depth, stencil);
+}
+
+HRESULT DrawTriangleList(IDirect3DDevice9* device, const D3DVECTOR* vertices, size_t vertexCount)
+{
+    SoftwareDevice* software = AsSoftwareDevice(device);
+    if (software == nullptr || (vertices == nullptr && vertexCount > 0))
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    std::vector<D3DXVECTOR3> positions(vertices, vertices + vertexCount);
+    std::vector<uint32_t> indices(vertexCount - vertexCount % 3);
+    for (size_t i = 0; i < indices.size(); ++i)
+    {
+        indices[i] = static_cast<uint32_t>(i);
+    }
+    return software->DrawIndexedTriangles(positions.data(), positions.size(), indices.data(), indices.size() / 3);
+}
+
+bool SoftwareDevice::ReadDepthStencil(int x, int y, float* depth, uint32_t* stencil) const
+{
+    if (m_depthStencil.empty() || x < 0 || y < 0 || x >= m_width || y >= m_height)
+    {
+        return false;
+    }
+    const uint32_t word = m_depthStencil[static_cast<size_t>(y) * static_cast<size_t>(m_width) + x];
+    if (depth != nullptr)
+    {
+        *depth = static_cast<float>(static_cast<double>(word >> 8) / raster::kDepthMax);
+    }
+    if (stencil != nullptr)
+    {
+        *stencil = word & 0xFFu;
+    }
+    return true;
+}
+} // namespace portable

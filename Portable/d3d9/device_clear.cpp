@@ -1,0 +1,117 @@
+// IDirect3DDevice9::Clear: whole buffers are filled in one pass each (a colour and the packed
+// depth-stencil word), rectangles row by row.
+#include "d3d9/call_hooks.h"
+#include "d3d9/software_device_impl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace portable
+{
+namespace
+{
+constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+
+// Fills `count` depth-stencil words, replacing the parts that `flags` names.
+void FillDepthStencil(uint32_t* words, size_t count, DWORD flags, uint32_t packed)
+{
+    const bool depth = (flags & D3DCLEAR_ZBUFFER) != 0;
+    const bool stencil = (flags & D3DCLEAR_STENCIL) != 0;
+    if (depth && stencil)
+    {
+        std::fill_n(words, count, packed);
+        return;
+    }
+    const uint32_t keep = depth ? 0x000000FFu : 0xFFFFFF00u;
+    for (size_t i = 0; i < count; ++i)
+    {
+        words[i] = (words[i] & keep) | (packed & ~keep);
+    }
+}
+} // namespace
+
+HRESULT SoftwareDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
+{
+    HRESULT hr = D3D_OK;
+    if (EnterCall("IDirect3DDevice9::Clear", &hr, "flags=%u color=0x%08x", static_cast<unsigned>(Flags),
+                  static_cast<unsigned>(Color)))
+    {
+        return hr;
+    }
+    if ((Flags & kClearFlags) == 0 || (Count > 0 && pRects == nullptr))
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && m_depthStencil.empty())
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    if ((Flags & D3DCLEAR_STENCIL) != 0 && !m_hasStencil)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    if ((Flags & D3DCLEAR_ZBUFFER) != 0 && !(Z >= 0.0f && Z <= 1.0f))
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    // Without a stencil part the whole word is depth, so a depth clear replaces all of it.
+    const DWORD depthFlags = m_hasStencil ? Flags : (Flags & D3DCLEAR_ZBUFFER ? kClearFlags : 0);
+    const uint32_t packed = raster::PackDepth((Flags & D3DCLEAR_ZBUFFER) ? Z : 1.0f, m_hasStencil ? Stencil : 0);
+    if (Count == 0)
+    {
+        ClearRect(0, 0, m_width, m_height, depthFlags | (Flags & D3DCLEAR_TARGET), Color, packed);
+        return D3D_OK;
+    }
+    for (DWORD i = 0; i < Count; ++i)
+    {
+        ClearRect(pRects[i].x1, pRects[i].y1, pRects[i].x2, pRects[i].y2, depthFlags | (Flags & D3DCLEAR_TARGET), Color,
+                  packed);
+    }
+    return D3D_OK;
+}
+
+void SoftwareDevice::ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, uint32_t color, uint32_t depthStencil)
+{
+    const LONG left = std::max<LONG>(x1, 0);
+    const LONG top = std::max<LONG>(y1, 0);
+    const LONG right = std::min<LONG>(x2, m_width);
+    const LONG bottom = std::min<LONG>(y2, m_height);
+    if (left >= right || top >= bottom)
+    {
+        return;
+    }
+    const bool whole = left == 0 && right == m_width;
+    const size_t rowLength = static_cast<size_t>(right - left);
+    const size_t rows = static_cast<size_t>(bottom - top);
+    const size_t start = static_cast<size_t>(top) * static_cast<size_t>(m_width) + static_cast<size_t>(left);
+    const size_t stride = static_cast<size_t>(m_width);
+    if (flags & D3DCLEAR_TARGET)
+    {
+        if (whole)
+        {
+            std::fill_n(m_backBuffer.data() + start, rowLength * rows, color);
+        }
+        else
+        {
+            for (size_t row = 0; row < rows; ++row)
+            {
+                std::fill_n(m_backBuffer.data() + start + row * stride, rowLength, color);
+            }
+        }
+    }
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && !m_depthStencil.empty())
+    {
+        if (whole)
+        {
+            FillDepthStencil(m_depthStencil.data() + start, rowLength * rows, flags, depthStencil);
+        }
+        else
+        {
+            for (size_t row = 0; row < rows; ++row)
+            {
+                FillDepthStencil(m_depthStencil.data() + start + row * stride, rowLength, flags, depthStencil);
+            }
+        }
+    }
+}
+} // namespace portable

@@ -1,0 +1,117 @@
+// The software Direct3D 9 device and the Direct3D object that creates it. Internal to the
+// stand-in platform: the D3DX line and mesh draw through the device's own entry points below.
+#pragma once
+
+#include "d3d9/clip.h"
+#include "d3d9/raster.h"
+#include "portable/d3dx9_math.h"
+#include "portable/software_device.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace portable
+{
+// The record GetDeviceCaps reports for the software device: no hardware transform and
+// lighting, no shaders, one render target (see caps.cpp).
+D3DCAPS9 SoftwareDeviceCaps();
+
+// The Direct3D object: one adapter (the default) with one device type (HAL), whose devices are
+// software devices. Reference counted; deleted when its count reaches zero. Every device holds
+// a reference on the object that created it, as the real runtime does.
+class SoftwareDirect3D9 final : public IDirect3D9
+{
+public:
+    SoftwareDirect3D9() = default;
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObj) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) override;
+    HRESULT CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat, D3DFORMAT BackBufferFormat,
+                            BOOL bWindowed) override;
+    HRESULT GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps) override;
+    HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
+                         D3DPRESENT_PARAMETERS* pPresentationParameters,
+                         IDirect3DDevice9** ppReturnedDeviceInterface) override;
+
+private:
+    ~SoftwareDirect3D9() override = default;
+    ULONG m_references = 1;
+};
+
+// The device: an X8R8G8B8 back buffer of the presented size and, with an automatic
+// depth-stencil, a D24S8 depth-stencil buffer. Render states and transforms start at the real
+// defaults. Draws are accepted only between BeginScene and EndScene.
+class SoftwareDevice final : public IDirect3DDevice9
+{
+public:
+    // The present parameters must have been validated (CreateDevice does it). Takes a reference
+    // on `direct3d`, given back when the device dies. Throws std::bad_alloc when the buffers do
+    // not fit in memory.
+    SoftwareDevice(IDirect3D9* direct3d, HWND focusWindow, const D3DPRESENT_PARAMETERS& parameters);
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObj) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) override;
+    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                    const RGNDATA* pDirtyRegion) override;
+
+    // Entry points of the D3DX objects. Both return D3DERR_INVALIDCALL (drawing nothing) outside
+    // a scene.
+    // An indexed triangle list in object space, through world x view x projection, under the
+    // current fill, cull, depth and lighting states. Indices past the vertex list are skipped.
+    HRESULT DrawIndexedTriangles(const D3DXVECTOR3* vertices, size_t vertexCount, const uint32_t* indices,
+                                 size_t triangleCount);
+    // A polyline whose points are taken to clip space by `toClip` alone (no device transform),
+    // in `color`, depth-tested and written as the ZENABLE and ZWRITEENABLE states say.
+    HRESULT DrawPolyline(const D3DXVECTOR3* points, size_t count, const D3DMATRIX& toClip, D3DCOLOR color);
+
+    Surface32 BackBuffer();
+    bool ReadDepthStencil(int x, int y, float* depth, uint32_t* stencil) const;
+    bool InScene() const { return m_inScene; }
+
+private:
+    ~SoftwareDevice() override;
+
+    raster::Target RasterTarget();
+    void ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, uint32_t color, uint32_t depthStencil);
+    void DrawTriangle(const raster::ClipVertex& a, const raster::ClipVertex& b, const raster::ClipVertex& c,
+                      const raster::Target& target, uint32_t color);
+
+    ULONG m_references = 1;
+    IDirect3D9* m_direct3d;
+    HWND m_focusWindow;
+    D3DPRESENT_PARAMETERS m_parameters;
+    int m_width;
+    int m_height;
+    std::vector<uint32_t> m_backBuffer;
+    std::vector<uint32_t> m_depthStencil; // empty without an automatic depth-stencil
+    bool m_hasStencil = false;
+    bool m_inScene = false;
+    DWORD m_renderStates[256];
+    D3DMATRIX m_world;
+    D3DMATRIX m_view;
+    D3DMATRIX m_projection;
+    std::map<DWORD, D3DMATRIX> m_otherTransforms;   // the further world and texture matrices, kept only
+    std::vector<raster::ClipVertex> m_clipVertices; // scratch, kept to avoid allocating per draw
+};
+
+// The software device behind an interface pointer, or nullptr for a null one or one made elsewhere.
+SoftwareDevice* AsSoftwareDevice(IDirect3DDevice9* device);
+
+// Row-vector product a x b (a point is taken through a first).
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b);
+D3DMATRIX IdentityMatrix();
+} // namespace portable

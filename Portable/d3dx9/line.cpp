@@ -1,0 +1,100 @@
+// D3DXCreateLine and the line object: a one-pixel polyline drawn by the software device.
+//
+// DrawTransform takes the points to clip space with the matrix it is given alone (the device's
+// world, view and projection take no part), clips them to the view volume and draws them in
+// the colour given. The line goes through the device like any of its own lines: it is
+// depth-tested (and writes depth) as the device's ZENABLE and ZWRITEENABLE states say, so
+// geometry drawn in front of it hides it. Width, pattern and antialiasing stay at their
+// defaults (1, none, off): this platform offers no way to change them.
+#include "d3d9/call_hooks.h"
+#include "d3d9/software_device_impl.h"
+#include "portable/d3dx9_objects.h"
+
+#include <new>
+
+namespace portable
+{
+namespace
+{
+class SoftwareLine final : public ID3DXLine
+{
+public:
+    // Takes a reference on the device, given back when the line dies.
+    explicit SoftwareLine(SoftwareDevice* device) : m_device(device) { m_device->AddRef(); }
+
+    HRESULT QueryInterface(REFIID, void** ppvObj) override
+    {
+        if (ppvObj == nullptr)
+        {
+            return E_POINTER;
+        }
+        *ppvObj = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG remaining = --m_references;
+        if (remaining == 0)
+        {
+            delete this;
+        }
+        return remaining;
+    }
+
+    HRESULT GetDevice(LPDIRECT3DDEVICE9* ppDevice) override
+    {
+        if (ppDevice == nullptr)
+        {
+            return D3DERR_INVALIDCALL;
+        }
+        m_device->AddRef();
+        *ppDevice = m_device;
+        return D3D_OK;
+    }
+
+    HRESULT DrawTransform(const D3DXVECTOR3* pVertexList, DWORD dwVertexListCount, const D3DXMATRIX* pTransform,
+                          D3DCOLOR Color) override
+    {
+        HRESULT hr = D3D_OK;
+        if (EnterCall("ID3DXLine::DrawTransform", &hr, "count=%u color=0x%08x",
+                      static_cast<unsigned>(dwVertexListCount), static_cast<unsigned>(Color)))
+        {
+            return hr;
+        }
+        if (pVertexList == nullptr || pTransform == nullptr)
+        {
+            return D3DERR_INVALIDCALL;
+        }
+        return m_device->DrawPolyline(pVertexList, dwVertexListCount, *pTransform, Color);
+    }
+
+private:
+    ~SoftwareLine() override { m_device->Release(); }
+
+    ULONG m_references = 1;
+    SoftwareDevice* m_device;
+};
+} // namespace
+} // namespace portable
+
+HRESULT WINAPI D3DXCreateLine(LPDIRECT3DDEVICE9 pDevice, LPD3DXLINE* ppLine)
+{
+    if (ppLine == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppLine = nullptr;
+    HRESULT hr = D3D_OK;
+    if (portable::EnterCall("D3DXCreateLine", &hr))
+    {
+        return hr;
+    }
+    portable::SoftwareDevice* device = portable::AsSoftwareDevice(pDevice);
+    if (device == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppLine = new (std::nothrow) portable::SoftwareLine(device);
+    return *ppLine != nullptr ? D3D_OK : E_OUTOFMEMORY;
+}

@@ -1,0 +1,87 @@
+// Controls of the test-only fault injection (linked from portable_faults; never in a program a
+// user runs). A test can make any named platform call fail, make the device report a lost
+// device, replace the adapter's capability record and read back the order of the calls made.
+//
+// Call names the platform asks about (ShouldFail) and notes in the journal (NoteCall):
+//   "Direct3DCreate9"                         failing: returns nullptr
+//   "IDirect3D9::GetAdapterDisplayMode"
+//   "IDirect3D9::CheckDeviceType"
+//   "IDirect3D9::GetDeviceCaps"               failing: the record is left untouched
+//   "IDirect3D9::CreateDevice"                failing: the out pointer is set to nullptr
+//   "IDirect3DDevice9::TestCooperativeLevel"  "failing" means answering the chosen HRESULT
+//   "IDirect3DDevice9::SetRenderState"        failing: the state keeps its value
+//   "IDirect3DDevice9::GetRenderState"
+//   "IDirect3DDevice9::SetTransform"          failing: the matrix keeps its value
+//   "IDirect3DDevice9::GetTransform"
+//   "IDirect3DDevice9::BeginScene"
+//   "IDirect3DDevice9::EndScene"
+//   "IDirect3DDevice9::Clear"                 failing: nothing is cleared
+//   "IDirect3DDevice9::Present"               failing: nothing reaches the presenter
+//   "D3DXCreateLine"                          failing: the out pointer is set to nullptr
+//   "ID3DXLine::DrawTransform"                failing: nothing is drawn
+//   "D3DXCreateSphere"                        failing: the out pointer is set to nullptr
+//   "ID3DXMesh::DrawSubset"                   failing: nothing is drawn
+//   "D3DXCreateFontA"                         failing: the out pointer is set to nullptr
+//   "ID3DXFont::DrawTextA"                    failing: nothing is drawn, the HRESULT is returned
+//
+// Journal entries carry the call name and a short text of the arguments that tell calls apart:
+// SetRenderState "7=1" (state=value, decimal), SetTransform "256" (the transform state),
+// Clear "flags=7 color=0xff000032", DrawSubset "0", DrawTransform "count=2 color=0xffff0000",
+// DrawTextA the text. Calls without interesting arguments have an empty text.
+#pragma once
+
+#include "portable/fault_injection.h"
+
+#include <string>
+#include <vector>
+
+namespace portable
+{
+namespace faults
+{
+// Number of failing calls meaning "every call from now on".
+constexpr int kAlways = -1;
+
+// From now on, `call` lets its next `skip` calls through, then fails `times` calls (kAlways:
+// every one) with hr, then works again. Replaces any fault already set on that call.
+void FailCall(const std::string& call, HRESULT hr, int times = 1, int skip = 0);
+inline void FailAlways(const std::string& call, HRESULT hr)
+{
+    FailCall(call, hr, kAlways);
+}
+void ClearFault(const std::string& call);
+
+// IDirect3DDevice9::TestCooperativeLevel answers hr (D3DERR_DEVICELOST,
+// D3DERR_DRIVERINTERNALERROR, D3DERR_DEVICENOTRESET...) for its next `times` calls.
+inline void SetCooperativeLevel(HRESULT hr, int times)
+{
+    FailCall("IDirect3DDevice9::TestCooperativeLevel", hr, times);
+}
+
+// How many times `call` has been asked about (failing or not) since the last Reset.
+int CallCount(const std::string& call);
+
+// IDirect3D9::GetDeviceCaps reports `caps` instead of the software device's own record until
+// ClearDeviceCaps or Reset.
+void SetDeviceCaps(const D3DCAPS9& caps);
+void ClearDeviceCaps();
+
+struct JournalEntry
+{
+    std::string call;
+    std::string args;
+};
+
+// The journal records the calls noted between StartJournal and StopJournal, in order.
+void StartJournal();
+void StopJournal();
+void ClearJournal();
+std::vector<JournalEntry> Journal();
+// The names of the journaled calls, in order; when `only` is not empty, only the calls named in it.
+std::vector<std::string> JournalCalls(const std::vector<std::string>& only = {});
+
+// Back to "nothing fails": every fault, count, caps override and the journal are dropped and
+// journaling stops.
+void Reset();
+} // namespace faults
+} // namespace portable

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "portable/platform.h"
+#include "portable/software_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace test_support
+{
+// A window handle for devices under test; the software device never looks behind it.
+HWND FakeWindow(uintptr_t id = 1);
+
+// The present parameters the program's renderer fills: windowed 1024 by 768 X8R8G8B8, one back
+// buffer, discard, automatic D24S8 depth-stencil, immediate presentation.
+D3DPRESENT_PARAMETERS ProgramPresentParameters(HWND window);
+
+// A fresh Direct3D object and software-vertex-processing device made as the program makes
+// them, released in the program's order (object, then device) after each test. Fault injection
+// is reset before and after.
+class SoftwareDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The back buffer pixel at (x, y).
+    uint32_t Pixel(int x, int y) const;
+    // How many back-buffer pixels hold exactly `color`.
+    int CountPixels(uint32_t color) const;
+    // How many pixels differ from `background` in the columns [x0, x1) and rows [y0, y1).
+    int CountNot(uint32_t background, int x0, int y0, int x1, int y1) const;
+    // Clears to `color`, depth 1, stencil 0.
+    void ClearAll(uint32_t color = kBackground);
+
+    static constexpr uint32_t kBackground = 0xFF000032u;
+
+    IDirect3D9* m_direct3d = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+    portable::Surface32 m_backBuffer{};
+};
+} // namespace test_support
