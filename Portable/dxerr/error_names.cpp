@@ -1,6 +1,11 @@
 // DXGetErrorStringA: the symbolic names of the HRESULTs this platform produces.
-#include "portable/d3d9_api.h"
 #include "portable/dxerr_api.h"
+
+#ifdef _WIN32
+#include <d3d9.h>
+#else
+#include "portable/d3d9_api.h"
+#endif
 
 namespace
 {

@@ -1,7 +1,10 @@
 // DXTraceA: one line on the debugger output stream for a failed call, written in four pieces
 // (where it was, what was called, which result, end of line) as the DirectX utility writes it.
 #include "portable/dxerr_api.h"
+
+#ifndef _WIN32
 #include "portable/win32_debug.h"
+#endif
 
 #include <cstdio>
 #include <string>
