@@ -1,0 +1,94 @@
+// PNG files and the headless presenter that writes them.
+#include "SoftwareDeviceFixture.h"
+
+#include "portable/headless_presenter.h"
+#include "portable/png_file.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string OutputPath(const std::string& name)
+{
+    const std::filesystem::path directory = std::filesystem::path(QUORVANE_TEST_OUTPUT_DIR) / "png";
+    std::filesystem::create_directories(directory);
+    return (directory / name).string();
+}
+} // namespace
+
+TEST(PngFile, RoundTripKeepsEveryColourAndDropsTheXByte)
+{
+    const int width = 37;
+    const int height = 11;
+    const int pitch = 40; // rows with padding
+    std::vector<uint32_t> pixels(static_cast<size_t>(pitch) * height, 0xDEADBEEF);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            pixels[y * pitch + x] = (static_cast<uint32_t>(x * 7) << 24) | (static_cast<uint32_t>(x * 6) << 16) |
+                                    (static_cast<uint32_t>(y * 23) << 8) | static_cast<uint32_t>((x + y) * 5);
+        }
+    }
+    const std::string path = OutputPath("round_trip.png");
+    std::string error;
+    ASSERT_TRUE(portable::WritePng(path, portable::FrameView{pixels.data(), width, height, pitch}, &error)) << error;
+    portable::Image32 image;
+    ASSERT_TRUE(portable::ReadPng(path, &image, &error)) << error;
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, height);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            EXPECT_EQ(image.At(x, y), 0xFF000000u | (pixels[y * pitch + x] & 0x00FFFFFFu)) << x << "," << y;
+        }
+    }
+}
+
+TEST(PngFile, FailuresAreReportedNotHidden)
+{
+    std::string error;
+    portable::Image32 image;
+    EXPECT_FALSE(portable::ReadPng(OutputPath("does_not_exist.png"), &image, &error));
+    EXPECT_FALSE(error.empty());
+    const uint32_t pixel = 0;
+    error.clear();
+    EXPECT_FALSE(portable::WritePng(OutputPath("no/such/dir.png"), portable::FrameView{&pixel, 1, 1, 1}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(portable::WritePng(OutputPath("empty.png"), portable::FrameView{nullptr, 0, 0, 0}, &error));
+    EXPECT_FALSE(portable::ReadPng(OutputPath("empty.png"), nullptr, &error));
+}
+
+using HeadlessPresenterTest = test_support::SoftwareDeviceTest;
+
+TEST_F(HeadlessPresenterTest, KeepsTheLastPresentedFrameAndWritesIt)
+{
+    portable::HeadlessPresenter presenter;
+    std::string error;
+    EXPECT_FALSE(presenter.HasFrame());
+    EXPECT_FALSE(presenter.WriteLastFrame(OutputPath("nothing.png"), &error));
+    portable::SetPresenter(&presenter);
+    ClearAll(0xFF102030);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const D3DRECT rect{100, 50, 110, 60};
+    ASSERT_EQ(m_device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFF8000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, test_support::FakeWindow(3), nullptr), D3D_OK);
+    portable::SetPresenter(nullptr);
+    ClearAll(0xFF000000); // later drawing does not touch the kept frame
+
+    EXPECT_EQ(presenter.FrameCount(), 2);
+    EXPECT_EQ(presenter.LastWindow(), test_support::FakeWindow(3));
+    ASSERT_EQ(presenter.LastFrame().width, 1024);
+    ASSERT_EQ(presenter.LastFrame().height, 768);
+    EXPECT_EQ(presenter.LastFrame().At(0, 0), 0xFF102030u);
+    EXPECT_EQ(presenter.LastFrame().At(105, 55), 0xFFFF8000u);
+
+    const std::string path = OutputPath("headless_frame.png");
+    ASSERT_TRUE(presenter.WriteLastFrame(path, &error)) << error;
+    portable::Image32 image;
+    ASSERT_TRUE(portable::ReadPng(path, &image, &error)) << error;
+    EXPECT_EQ(image.pixels, presenter.LastFrame().pixels);
+}
