@@ -1,0 +1,269 @@
+// GTK 3 desktop backend: modal dialogs from dialog templates.
+// Implements DialogWindow and DialogBaseUnits of gtk_parts.h. The controls are placed on a
+// GtkFixed at the template's positions, converted from dialog units with the base units of the
+// template's font (x * baseX / 4, y * baseY / 8, as Windows does), and styled small enough to fit
+// the rectangles a Windows dialog gives them. The tab order is the template order. Enter presses
+// the default button, Escape and the close box are Cancel (IDCANCEL), as in a Win32 dialog.
+#include "gtk_parts.h"
+
+#include <algorithm>
+#include <string>
+
+namespace portable::gtk
+{
+namespace
+{
+constexpr const char* kDialogStyle = "quorvane-dialog";
+
+// Windows' dialog fonts, by the faces fontconfig has on any desktop.
+std::string PangoFamilyOf(const std::string& face)
+{
+    if (face == "MS Shell Dlg" || face == "MS Shell Dlg 2" || face == "MS Sans Serif" || face == "Tahoma" ||
+        face == "Segoe UI" || face == "Microsoft Sans Serif" || face.empty())
+        return "Sans";
+    return face;
+}
+
+void InstallDialogStyleOnce()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    GtkCssProvider* provider = gtk_css_provider_new();
+    // Windows draws these controls in rectangles of 14 dialog units (22 pixels); GTK's default
+    // padding would not fit, so it is trimmed for this window only.
+    gtk_css_provider_load_from_data(provider,
+                                    "window.quorvane-dialog button { padding: 0 6px; min-height: 0; min-width: 0; }"
+                                    "window.quorvane-dialog entry { padding: 0 4px; min-height: 0; }",
+                                    -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+PangoFontDescription* FontOf(const std::string& face, int points)
+{
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, PangoFamilyOf(face).c_str());
+    pango_font_description_set_size(font, std::max(points, 1) * PANGO_SCALE);
+    return font;
+}
+
+int Scale(int units, int base, int divisor)
+{
+    return (units * base + divisor / 2) / divisor;
+}
+
+struct ControlCommand
+{
+    HWND dialog;
+    HWND control;
+    int id;
+    Host host;
+};
+
+void PostCommand(const Host& host, HWND dialog, int id, HWND control)
+{
+    if (host.post)
+        host.post(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+}
+
+void OnClicked(GtkButton*, gpointer data)
+{
+    const auto* command = static_cast<const ControlCommand*>(data);
+    PostCommand(command->host, command->dialog, command->id, command->control);
+}
+
+void OnEditChanged(GtkEditable* editable, gpointer data)
+{
+    const auto* command = static_cast<const ControlCommand*>(data);
+    if (command->host.textChanged)
+    {
+        gchar* text = gtk_editable_get_chars(editable, 0, -1);
+        command->host.textChanged(command->control, text != nullptr ? text : "");
+        g_free(text);
+    }
+}
+
+void FreeCommand(gpointer data, GClosure*)
+{
+    delete static_cast<ControlCommand*>(data);
+}
+} // namespace
+
+void DialogBaseUnits(const std::string& fontName, int points, int& baseX, int& baseY)
+{
+    // The average width of the 52 letters and the font's height, measured as the controls will
+    // draw them.
+    PangoFontMap* fontMap = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    PangoFontDescription* font = FontOf(fontName, points);
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", -1);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    baseX = std::max(1, (width / 26 + 1) / 2);
+    baseY = std::max(1, height);
+    g_object_unref(layout);
+    pango_font_description_free(font);
+    g_object_unref(context);
+}
+
+DialogWindow::DialogWindow(HWND dialog, const resources::DialogTemplate& layout, const std::vector<HWND>& controls,
+                           GtkWindow* owner, const Host& host)
+    : m_hwnd(dialog), m_host(host), m_owner(owner)
+{
+    InstallDialogStyleOnce();
+    // A template without a font uses the system's dialog font, 8 points as on Windows.
+    const std::string fontFace = layout.fontSize > 0 ? layout.fontFace : std::string();
+    const int fontPoints = layout.fontSize > 0 ? layout.fontSize : 8;
+    int baseX = 6, baseY = 13;
+    DialogBaseUnits(fontFace, fontPoints, baseX, baseY);
+
+    m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(m_window)), kDialogStyle);
+    gtk_window_set_title(m_window, layout.caption.c_str());
+    gtk_window_set_resizable(m_window, FALSE);
+    gtk_window_set_type_hint(m_window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_skip_taskbar_hint(m_window, TRUE);
+    if (owner != nullptr)
+    {
+        gtk_window_set_transient_for(m_window, owner);
+        gtk_window_set_position(m_window, GTK_WIN_POS_CENTER_ON_PARENT);
+    }
+    else
+    {
+        gtk_window_set_position(m_window, GTK_WIN_POS_CENTER);
+    }
+    gtk_window_set_modal(m_window, TRUE);
+    gtk_widget_realize(GTK_WIDGET(m_window));
+    // A modal frame with a caption and a close box: no minimise or maximise box, no sizing.
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(m_window));
+    gdk_window_set_decorations(gdkWindow,
+                               static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+    gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+
+    // The template's font for every control of this window.
+    m_fontStyle = gtk_css_provider_new();
+    const std::string css = "window." + std::string(kDialogStyle) + " * { font-family: \"" + PangoFamilyOf(fontFace) +
+                            "\"; font-size: " + std::to_string(fontPoints) + "pt; }";
+    gtk_css_provider_load_from_data(m_fontStyle, css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(m_fontStyle),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_widget_set_size_request(fixed, Scale(layout.cx, baseX, 4), Scale(layout.cy, baseY, 8));
+    GList* focusChain = nullptr;
+    GtkWidget* defaultButton = nullptr;
+    for (size_t i = 0; i < layout.controls.size(); ++i)
+    {
+        const resources::DialogControl& control = layout.controls[i];
+        const HWND handle = i < controls.size() ? controls[i] : nullptr;
+        GtkWidget* widget = nullptr;
+        auto* command = new ControlCommand{m_hwnd, handle, control.id, m_host};
+        switch (control.kind)
+        {
+        case resources::ControlKind::PushButton:
+        case resources::ControlKind::DefPushButton:
+            widget = gtk_button_new_with_mnemonic(MnemonicLabel(control.text).c_str());
+            g_signal_connect_data(widget, "clicked", G_CALLBACK(OnClicked), command, FreeCommand,
+                                  static_cast<GConnectFlags>(0));
+            if (control.kind == resources::ControlKind::DefPushButton)
+                defaultButton = widget;
+            focusChain = g_list_append(focusChain, widget);
+            break;
+        case resources::ControlKind::Edit:
+            widget = gtk_entry_new();
+            gtk_entry_set_text(GTK_ENTRY(widget), control.text.c_str());
+            gtk_entry_set_activates_default(GTK_ENTRY(widget), TRUE);
+            gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
+            g_signal_connect_data(widget, "changed", G_CALLBACK(OnEditChanged), command, FreeCommand,
+                                  static_cast<GConnectFlags>(0));
+            focusChain = g_list_append(focusChain, widget);
+            break;
+        case resources::ControlKind::LeftText:
+            widget = gtk_label_new(control.text.c_str());
+            gtk_label_set_xalign(GTK_LABEL(widget), 0.0f);
+            gtk_label_set_yalign(GTK_LABEL(widget), 0.0f);
+            delete command;
+            break;
+        }
+        gtk_widget_set_size_request(widget, Scale(control.cx, baseX, 4), Scale(control.cy, baseY, 8));
+        gtk_fixed_put(GTK_FIXED(fixed), widget, Scale(control.x, baseX, 4), Scale(control.y, baseY, 8));
+        m_controls.emplace_back(handle, widget);
+    }
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_container_set_focus_chain(GTK_CONTAINER(fixed), focusChain);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_list_free(focusChain);
+    gtk_container_add(GTK_CONTAINER(m_window), fixed);
+    if (defaultButton != nullptr)
+    {
+        gtk_widget_set_can_default(defaultButton, TRUE);
+        gtk_window_set_default(m_window, defaultButton);
+    }
+    g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
+}
+
+DialogWindow::~DialogWindow()
+{
+    if (m_window != nullptr)
+        gtk_widget_destroy(GTK_WIDGET(m_window));
+    if (m_fontStyle != nullptr)
+    {
+        gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(m_fontStyle));
+        g_object_unref(m_fontStyle);
+    }
+    if (m_owner != nullptr)
+        gtk_window_present(m_owner); // the owner takes the focus back, as on Windows
+}
+
+void DialogWindow::Show()
+{
+    gtk_widget_show_all(GTK_WIDGET(m_window));
+    gtk_window_present(m_window);
+}
+
+void DialogWindow::SetTitle(const std::string& title)
+{
+    gtk_window_set_title(m_window, title.c_str());
+}
+
+bool DialogWindow::SetControlText(HWND control, const std::string& text)
+{
+    for (auto& [handle, widget] : m_controls)
+    {
+        if (handle != control || control == nullptr)
+            continue;
+        if (GTK_IS_ENTRY(widget))
+            gtk_entry_set_text(GTK_ENTRY(widget), text.c_str());
+        else if (GTK_IS_LABEL(widget))
+            gtk_label_set_text(GTK_LABEL(widget), text.c_str());
+        else if (GTK_IS_BUTTON(widget))
+            gtk_button_set_label(GTK_BUTTON(widget), MnemonicLabel(text).c_str());
+        return true;
+    }
+    return false;
+}
+
+void DialogWindow::Command(int id)
+{
+    PostCommand(m_host, m_hwnd, id, nullptr);
+}
+
+gboolean DialogWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
+{
+    if (event->keyval != GDK_KEY_Escape)
+        return FALSE;
+    static_cast<DialogWindow*>(data)->Command(IDCANCEL);
+    return TRUE;
+}
+
+gboolean DialogWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    static_cast<DialogWindow*>(data)->Command(IDCANCEL);
+    return TRUE;
+}
+} // namespace portable::gtk

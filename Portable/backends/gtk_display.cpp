@@ -1,0 +1,87 @@
+// GTK 3 desktop backend: start-up and the event pump.
+// Implements StartGtk, DisplayNamed, PumpPendingEvents and WaitForEvents of gtk_parts.h. GTK is
+// started without letting it set the locale, so LC_NUMERIC stays "C" and the program's printf and
+// atof keep using '.' whatever the user's locale. Held keys must repeat as presses only (the
+// Win32 auto-repeat shape); GDK asks the X server for that, and we ask again to be sure.
+#include "gtk_parts.h"
+
+#include <cstdlib>
+#include <gdk/gdk.h>
+#ifdef GDK_WINDOWING_X11
+#include <X11/XKBlib.h>
+#include <gdk/gdkx.h>
+#endif
+
+namespace portable::gtk
+{
+namespace
+{
+bool Named(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+void AskForDetectableAutoRepeat()
+{
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gdk_display_get_default();
+    if (display != nullptr && GDK_IS_X11_DISPLAY(display))
+    {
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(GDK_DISPLAY_XDISPLAY(display), True, &supported);
+    }
+#endif
+}
+} // namespace
+
+bool DisplayNamed()
+{
+    return Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+}
+
+bool StartGtk()
+{
+    static const bool started = []
+    {
+        if (!DisplayNamed())
+            return false;
+        gtk_disable_setlocale();
+        if (!gtk_init_check(nullptr, nullptr))
+            return false;
+        AskForDetectableAutoRepeat();
+        return true;
+    }();
+    return started;
+}
+
+void PumpPendingEvents()
+{
+    // Bounded, so that a source that is always ready cannot keep the program from its frame.
+    for (int i = 0; i < 256 && g_main_context_iteration(nullptr, FALSE); ++i)
+    {
+    }
+}
+
+void WaitForEvents(int timeoutMilliseconds)
+{
+    // A timeout source wakes the blocking iteration when nothing else happens; removed again if
+    // something else woke it first.
+    struct Wake
+    {
+        bool fired = false;
+    } wake;
+    const guint source = g_timeout_add(
+        static_cast<guint>(timeoutMilliseconds > 0 ? timeoutMilliseconds : 1),
+        [](gpointer data) -> gboolean
+        {
+            static_cast<Wake*>(data)->fired = true;
+            return G_SOURCE_REMOVE;
+        },
+        &wake);
+    g_main_context_iteration(nullptr, TRUE);
+    if (!wake.fired)
+        g_source_remove(source);
+    PumpPendingEvents();
+}
+} // namespace portable::gtk

@@ -1,0 +1,209 @@
+// GTK 3 desktop backend: the program's top-level window.
+// Implements MainWindow of gtk_parts.h: a caption with system menu and minimise box, neither
+// resizable nor maximisable, the menu bar, and below it the client area that shows each
+// presented frame scaled to fit. Key events become Win32 key messages (gtk_keyboard.cpp), the
+// close box a WM_SYSCOMMAND(SC_CLOSE) for the default window processing to act on.
+//
+// Win32 sizes are outer sizes. The window manager's frame is known only once the window is on
+// screen (_NET_FRAME_EXTENTS), so the client area is sized again then, to keep the outer size.
+#include "gtk_parts.h"
+
+#include <cstring>
+
+namespace portable::gtk
+{
+MainWindow::MainWindow(HWND window, const Host& host) : m_hwnd(window), m_host(host) {}
+
+MainWindow::~MainWindow()
+{
+    if (m_window != nullptr)
+        gtk_widget_destroy(GTK_WIDGET(m_window));
+    if (m_frame != nullptr)
+        cairo_surface_destroy(m_frame);
+}
+
+void MainWindow::Create(const std::string& title, int outerWidth, int outerHeight, const resources::Menu* menu,
+                        bool minimizeBox)
+{
+    m_outerWidth = outerWidth > 1 ? outerWidth : 1;
+    m_outerHeight = outerHeight > 1 ? outerHeight : 1;
+    m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(m_window, title.c_str());
+    gtk_window_set_resizable(m_window, FALSE);
+    gtk_window_set_type_hint(m_window, GDK_WINDOW_TYPE_HINT_NORMAL);
+
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    if (menu != nullptr && !menu->items.empty())
+    {
+        m_menuBar = BuildMenuBar(*menu, m_hwnd, m_host);
+        gtk_box_pack_start(GTK_BOX(column), m_menuBar, FALSE, FALSE, 0);
+    }
+    m_client = gtk_drawing_area_new();
+    gtk_box_pack_start(GTK_BOX(column), m_client, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(m_window), column);
+
+    g_signal_connect(m_client, "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
+    g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
+
+    // Until the frame is known, the whole outer size goes to the menu bar and the client area.
+    int menuHeight = 0;
+    if (m_menuBar != nullptr)
+    {
+        gtk_widget_show_all(m_menuBar);
+        gtk_widget_get_preferred_height(m_menuBar, nullptr, &menuHeight);
+    }
+    m_clientWidth = m_outerWidth;
+    m_clientHeight = m_outerHeight - menuHeight > 1 ? m_outerHeight - menuHeight : 1;
+    gtk_widget_set_size_request(m_client, m_clientWidth, m_clientHeight);
+
+    gtk_widget_realize(GTK_WIDGET(m_window));
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(m_window));
+    // Caption, system menu and minimise box; no maximise box and no sizing border.
+    gdk_window_set_decorations(gdkWindow,
+                               static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU |
+                                                            (minimizeBox ? GDK_DECOR_MINIMIZE : 0)));
+    gdk_window_set_functions(
+        gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE | (minimizeBox ? GDK_FUNC_MINIMIZE : 0)));
+}
+
+void MainWindow::Show(bool visible)
+{
+    if (m_window == nullptr)
+        return;
+    if (!visible)
+    {
+        gtk_widget_hide(GTK_WIDGET(m_window));
+        return;
+    }
+    gtk_widget_show_all(GTK_WIDGET(m_window));
+    gtk_window_present(m_window);
+}
+
+void MainWindow::SetTitle(const std::string& title)
+{
+    if (m_window != nullptr)
+        gtk_window_set_title(m_window, title.c_str());
+}
+
+void MainWindow::SetEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (!enabled)
+        m_keys.Reset();
+}
+
+void MainWindow::Present(const uint32_t* pixels, int width, int height, int pitch)
+{
+    if (m_client == nullptr || pixels == nullptr || width <= 0 || height <= 0 || pitch < width)
+        return;
+    if (m_frame == nullptr || cairo_image_surface_get_width(m_frame) != width ||
+        cairo_image_surface_get_height(m_frame) != height)
+    {
+        if (m_frame != nullptr)
+            cairo_surface_destroy(m_frame);
+        m_frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+    if (cairo_surface_status(m_frame) != CAIRO_STATUS_SUCCESS)
+        return;
+    cairo_surface_flush(m_frame);
+    // X8R8G8B8 in a 32-bit word is exactly cairo's RGB24 (the top byte unused).
+    unsigned char* target = cairo_image_surface_get_data(m_frame);
+    const int stride = cairo_image_surface_get_stride(m_frame);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(target + static_cast<size_t>(row) * stride, pixels + static_cast<size_t>(row) * pitch,
+                    static_cast<size_t>(width) * sizeof(uint32_t));
+    cairo_surface_mark_dirty(m_frame);
+    gtk_widget_queue_draw(m_client);
+}
+
+void MainWindow::ClientSize(int& width, int& height) const
+{
+    width = m_clientWidth;
+    height = m_clientHeight;
+}
+
+gboolean MainWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
+{
+    auto* self = static_cast<MainWindow*>(data);
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    if (self->m_frame == nullptr)
+    {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        return TRUE;
+    }
+    const int frameWidth = cairo_image_surface_get_width(self->m_frame);
+    const int frameHeight = cairo_image_surface_get_height(self->m_frame);
+    cairo_scale(cr, static_cast<double>(width) / frameWidth, static_cast<double>(height) / frameHeight);
+    cairo_set_source_surface(cr, self->m_frame, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+gboolean MainWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
+{
+    auto* self = static_cast<MainWindow*>(data);
+    if (!self->m_enabled)
+        return TRUE;
+    KeyTranslator::Key key{};
+    if (!self->m_keys.Translate(*event, key))
+        return FALSE;
+    if (self->m_host.key)
+        self->m_host.key(self->m_hwnd, key.virtualKey, key.action);
+    // System keys also go on to GTK, which opens the menu for F10 (and Alt with a menu's letter),
+    // the way the Win32 default processing does; other keys are the program's alone.
+    return key.systemKey ? FALSE : TRUE;
+}
+
+gboolean MainWindow::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data)
+{
+    // The key-ups of keys held now go to another window; only the repeat marks are forgotten.
+    static_cast<MainWindow*>(data)->m_keys.Reset();
+    return FALSE;
+}
+
+gboolean MainWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    auto* self = static_cast<MainWindow*>(data);
+    if (self->m_enabled && self->m_host.post)
+        self->m_host.post(self->m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE; // the window system destroys the window when the program lets it
+}
+
+gboolean MainWindow::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data)
+{
+    static_cast<MainWindow*>(data)->FitOuterSize();
+    return FALSE;
+}
+
+void MainWindow::FitOuterSize()
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(m_window));
+    if (gdkWindow == nullptr)
+        return;
+    GdkRectangle outer{};
+    gdk_window_get_frame_extents(gdkWindow, &outer);
+    const int contentWidth = gdk_window_get_width(gdkWindow);
+    const int contentHeight = gdk_window_get_height(gdkWindow);
+    const int frameWidth = outer.width - contentWidth;
+    const int frameHeight = outer.height - contentHeight;
+    if (frameWidth < 0 || frameHeight < 0 || (frameWidth == 0 && frameHeight == 0))
+        return;
+    int menuHeight = 0;
+    if (m_menuBar != nullptr)
+        menuHeight = gtk_widget_get_allocated_height(m_menuBar);
+    const int width = m_outerWidth - frameWidth;
+    const int height = m_outerHeight - frameHeight - menuHeight;
+    if (width < 1 || height < 1 || (width == m_clientWidth && height == m_clientHeight))
+        return;
+    m_clientWidth = width;
+    m_clientHeight = height;
+    gtk_widget_set_size_request(m_client, width, height);
+}
+} // namespace portable::gtk

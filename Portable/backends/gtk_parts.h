@@ -1,0 +1,216 @@
+// The pieces of the GTK 3 desktop backend, shared between its gtk_*.cpp files only. Each piece
+// knows GTK and the Win32 message numbers, never the program: what a piece has to tell the window
+// system it hands to the Host callbacks, which the backend object wires to the portable queue.
+#pragma once
+
+#include "portable/backend.h"
+#include "portable/resource_script.h"
+#include "portable/win32_user.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace portable::gtk
+{
+// ---- gtk_display.cpp: start-up and the event pump ------------------------------------------
+
+// True when the environment names a display (DISPLAY or WAYLAND_DISPLAY is set and not empty).
+bool DisplayNamed();
+// Starts GTK once, leaving the numeric locale alone ("C": printf and atof keep '.'). False when
+// no display can be opened; later calls return the first answer.
+bool StartGtk();
+// Runs every GTK event source that is ready, without waiting.
+void PumpPendingEvents();
+// Waits until GTK has handled at least one event (or timeoutMilliseconds pass), then pumps.
+void WaitForEvents(int timeoutMilliseconds);
+
+// ---- gtk_keyboard.cpp: key events to Win32 key messages ------------------------------------
+
+// Follows which keys are down, so that the keyboard's auto-repeat (further presses without a
+// release, as the X server sends them with detectable auto-repeat) is told from a new press.
+class KeyTranslator
+{
+public:
+    struct Key
+    {
+        UINT virtualKey;  // Windows virtual-key code, 1 to 254
+        KeyAction action; // Down, Repeat or Up
+        bool systemKey;   // F10, Alt, or a key while Alt is held: the menu's business too
+    };
+    // False for keys that have no virtual-key code; out is then untouched.
+    bool Translate(const GdkEventKey& event, Key& out);
+    // Forgets every held key (the window lost the keyboard focus).
+    void Reset();
+
+private:
+    uint8_t m_down[256] = {};
+};
+
+// The virtual-key code of a key event, 0 when the key has none. Letters give the capital's code
+// and digits their own whatever Shift or Caps Lock say; keypad digits give VK_NUMPAD0..9 only
+// while Num Lock is on.
+UINT VirtualKeyOf(const GdkEventKey& event);
+
+// ---- callbacks into the window system ------------------------------------------------------
+
+// How the pieces hand input to the window system. The backend wires these to PostMessageA,
+// PostKeyEvent, SetControlTextFromUser and ConsoleClosedByUser; a test can wire them elsewhere.
+struct Host
+{
+    std::function<void(HWND, UINT, WPARAM, LPARAM)> post;
+    std::function<void(HWND, UINT, KeyAction)> key;
+    std::function<void(HWND, const std::string&)> textChanged; // an edit typed into
+    std::function<void()> consoleClosed;
+};
+
+// ---- gtk_menu_bar.cpp ---------------------------------------------------------------------
+
+// A GtkMenuBar of the entries; choosing an item posts WM_COMMAND(id) to window.
+GtkWidget* BuildMenuBar(const resources::Menu& menu, HWND window, const Host& host);
+// "&File" -> "_File", "&&" -> "&", "_" -> "__".
+std::string MnemonicLabel(const std::string& text);
+
+// ---- gtk_main_window.cpp ------------------------------------------------------------------
+
+// A top-level window with an optional menu bar above a client area that shows the presented
+// frames scaled to fit. Sizes are the Win32 outer size: caption and frame included.
+class MainWindow
+{
+public:
+    MainWindow(HWND window, const Host& host);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    void Create(const std::string& title, int outerWidth, int outerHeight, const resources::Menu* menu,
+                bool minimizeBox);
+    void Show(bool visible);
+    void SetTitle(const std::string& title);
+    void SetEnabled(bool enabled);
+    // Keeps a copy of the frame and has it drawn on the next paint.
+    void Present(const uint32_t* pixels, int width, int height, int pitch);
+    // Client area size in pixels (below the menu bar).
+    void ClientSize(int& width, int& height) const;
+    GtkWindow* Widget() const { return m_window; }
+
+private:
+    static gboolean OnDraw(GtkWidget*, cairo_t*, gpointer);
+    static gboolean OnKey(GtkWidget*, GdkEventKey*, gpointer);
+    static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer);
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
+    static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer);
+    void FitOuterSize();
+
+    HWND m_hwnd;
+    Host m_host;
+    GtkWindow* m_window = nullptr;
+    GtkWidget* m_menuBar = nullptr;
+    GtkWidget* m_client = nullptr;
+    cairo_surface_t* m_frame = nullptr;
+    KeyTranslator m_keys;
+    bool m_enabled = true;
+    int m_outerWidth = 0, m_outerHeight = 0;
+    int m_clientWidth = 0, m_clientHeight = 0;
+};
+
+// ---- gtk_dialog.cpp -----------------------------------------------------------------------
+
+// A modal dialog laid out from a template; controls[i] is the window of layout.controls[i]. Its
+// buttons post WM_COMMAND(id, BN_CLICKED) to the dialog; Enter presses the default button,
+// Escape and the close box post WM_COMMAND(IDCANCEL); typing into an edit reports its text.
+class DialogWindow
+{
+public:
+    DialogWindow(HWND dialog, const resources::DialogTemplate& layout, const std::vector<HWND>& controls,
+                 GtkWindow* owner, const Host& host);
+    ~DialogWindow();
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
+
+    void Show();
+    void SetTitle(const std::string& title);
+    // Shows a control's new text (SetWindowTextA on a control); false when it is not one of ours.
+    bool SetControlText(HWND control, const std::string& text);
+
+private:
+    static gboolean OnKey(GtkWidget*, GdkEventKey*, gpointer);
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
+    void Command(int id);
+
+    HWND m_hwnd;
+    Host m_host;
+    GtkWindow* m_owner;
+    GtkWindow* m_window = nullptr;
+    GtkCssProvider* m_fontStyle = nullptr;
+    std::vector<std::pair<HWND, GtkWidget*>> m_controls;
+};
+
+// Dialog base units of a font: average character width and height in pixels.
+void DialogBaseUnits(const std::string& fontName, int points, int& baseX, int& baseY);
+
+// ---- gtk_message_box.cpp ------------------------------------------------------------------
+
+// A message box window: the caption as title, an information icon when asked for, the text and
+// an OK button. OK, Enter, Escape and the close box post WM_COMMAND(IDOK) to the box's window.
+class MessageBoxWindow
+{
+public:
+    MessageBoxWindow(HWND box, const std::string& text, const std::string& caption, bool informationIcon,
+                     const Host& host);
+    ~MessageBoxWindow();
+    MessageBoxWindow(const MessageBoxWindow&) = delete;
+    MessageBoxWindow& operator=(const MessageBoxWindow&) = delete;
+
+private:
+    static gboolean OnKey(GtkWidget*, GdkEventKey*, gpointer);
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
+    static void OnOk(GtkButton*, gpointer);
+    void Close();
+
+    HWND m_box;
+    Host m_host;
+    std::string m_clipboardText;
+    GtkWindow* m_window = nullptr;
+};
+
+// ---- gtk_console.cpp ----------------------------------------------------------------------
+
+// The debug console window: shows, as it is written, everything written to the descriptor that
+// Open returns (the write end of a new pipe, which the caller owns and closes). Writers never
+// block: a reader thread drains the pipe into memory at once and the GTK main loop appends that
+// text to the view, which keeps the most recent lines.
+class ConsoleWindow
+{
+public:
+    explicit ConsoleWindow(const Host& host);
+    ~ConsoleWindow();
+    ConsoleWindow(const ConsoleWindow&) = delete;
+    ConsoleWindow& operator=(const ConsoleWindow&) = delete;
+
+    // Shows a new, empty console window; -1 when one is open or no pipe can be made.
+    int Open();
+    void SetTitle(const std::string& title);
+    // Removes the window; what is still written to the old descriptor is read and dropped.
+    void Close();
+    bool IsOpen() const { return m_window != nullptr; }
+
+    struct Pipe; // one pipe's text on its way from the reader thread to the main loop
+
+private:
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
+    static gboolean OnFlush(gpointer);
+    void Append();
+
+    Host m_host;
+    std::shared_ptr<Pipe> m_pipe;
+    GtkWidget* m_window = nullptr;
+    GtkWidget* m_view = nullptr;
+    guint m_flushSource = 0;
+    std::string m_title = "Console";
+};
+} // namespace portable::gtk
