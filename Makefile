@@ -24,6 +24,17 @@ test-sanitize: deps
 # Every test, first in the plain build, then built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-plain test-sanitize
 
+# Starts the program on the user's display (the desktop backend). Without a display it says so.
+run:
+	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
+	    echo "No display is available (DISPLAY and WAYLAND_DISPLAY are not set), so the program can only run in its headless mode, QUORVANE_PLATFORM=headless." >&2; \
+	    exit 1; \
+	fi
+	@$(MAKE) --no-print-directory deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target quorvane
+	./build/default/Source/quorvane
+
 bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target benchmarks

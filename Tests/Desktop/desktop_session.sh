@@ -1,0 +1,200 @@
+# Shared by the desktop tests (sourced): a private X server with a window manager, the program
+# started on it, and bounded waits, screenshots and probes. Every wait has a limit, so a test
+# that goes wrong fails with a message and a screenshot instead of hanging; everything started
+# here is ended by its own process id when the test ends.
+#
+# Expects: DESKTOP_DISPLAY (a display number of its own), PROGRAM (the program), OUTPUT_DIR.
+
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+probe=("python3" "$here/probe.py")
+
+xvfb_pid=""
+wm_pid=""
+program_pid=""
+program_rc=""
+shot_count=0
+
+cleanup() {
+    for pid in "$program_pid" "$wm_pid" "$xvfb_pid"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null
+            for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            kill -9 "$pid" 2>/dev/null
+        fi
+    done
+    rm -f "/tmp/.X${DESKTOP_DISPLAY}-lock" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+log() { echo "[desktop] $*"; }
+
+# Saves a screenshot named after the step, for the failure report and for looking at.
+shot() {
+    shot_count=$((shot_count + 1))
+    local file
+    file="$OUTPUT_DIR/$(printf '%02d' "$shot_count")-$1.png"
+    import -window root "$file" 2>/dev/null || { echo "screenshot failed" >&2; return 1; }
+    echo "$file"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    shot failure >/dev/null 2>&1 || true
+    if [ -f "$OUTPUT_DIR/stdout.txt" ]; then
+        echo "--- program output (last lines) ---" >&2
+        tail -n 20 "$OUTPUT_DIR/stdout.txt" >&2
+    fi
+    echo "screenshots: $OUTPUT_DIR" >&2
+    exit 1
+}
+
+# Repeats a command (as a string) every 0.1 s until it succeeds, at most $1 seconds.
+wait_until() {
+    local limit=$1
+    shift
+    local tries=$((limit * 10))
+    while [ "$tries" -gt 0 ]; do
+        if eval "$*" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+start_desktop() {
+    mkdir -p "$OUTPUT_DIR"
+    rm -f "$OUTPUT_DIR"/*.png "$OUTPUT_DIR"/*.txt
+    export DISPLAY=":$DESKTOP_DISPLAY"
+    unset WAYLAND_DISPLAY QUORVANE_PLATFORM
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$OUTPUT_DIR/xvfb.txt" 2>&1 &
+    xvfb_pid=$!
+    wait_until 10 xdpyinfo -display "$DISPLAY" || fail "the X server on $DISPLAY did not start"
+    # A window manager gives the windows their captions, close boxes and the keyboard focus.
+    openbox --sm-disable >"$OUTPUT_DIR/openbox.txt" 2>&1 &
+    wm_pid=$!
+    wait_until 10 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
+    # Num Lock on, as the keypad keys of the program need it.
+    if ! xset q 2>/dev/null | grep -q "Num Lock: *on"; then xdotool key Num_Lock; fi
+}
+
+start_program() {
+    "$PROGRAM" >"$OUTPUT_DIR/stdout.txt" 2>"$OUTPUT_DIR/stderr.txt" &
+    program_pid=$!
+    main_window=$(wait_window "^Quorvane - Orlenby - Engineering Test\$" 20) || fail "the main window did not appear"
+    # The first frames take a moment to show.
+    wait_until 10 "scene_visible" || fail "the scene did not appear in the main window"
+    xdotool windowactivate --sync "$main_window" >/dev/null 2>&1 || true
+}
+
+# Prints the id of the first visible window whose title matches the pattern, within $2 seconds.
+wait_window() {
+    local pattern=$1 limit=$2 tries=$(($2 * 10)) id
+    while [ "$tries" -gt 0 ]; do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+window_gone() { [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
+
+# Content rectangle of a window on the screen: "x y w h" (caption and frame excluded).
+window_rect() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+                             /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+# The client area of the main window in a screenshot, as "x,y,w,h".
+client_of() {
+    local rect
+    rect=$(window_rect "$main_window") || return 1
+    # shellcheck disable=SC2086
+    "${probe[@]}" client "$1" $rect | tr ' ' ','
+}
+
+scene_visible() {
+    local file="$OUTPUT_DIR/probe.png"
+    import -window root "$file" 2>/dev/null && client_of "$file" >/dev/null
+}
+
+# count SHOT BOX CLASS, in back-buffer coordinates of the main window's client area.
+count() {
+    "${probe[@]}" count "$1" "$(client_of "$1")" "$2" "$3"
+}
+
+diff_count() {
+    "${probe[@]}" diff "$1" "$2" "$(client_of "$1")" "$3"
+}
+
+expect_at_least() {
+    local what=$1 got=$2 floor=$3
+    [ "$got" -ge "$floor" ] || fail "$what: $got pixels, expected at least $floor"
+    log "$what: $got pixels"
+}
+
+expect_at_most() {
+    local what=$1 got=$2 ceiling=$3
+    [ "$got" -le "$ceiling" ] || fail "$what: $got pixels, expected at most $ceiling"
+    log "$what: $got pixels"
+}
+
+# Gives the main window the keyboard focus (the window manager's activation).
+focus_main() {
+    xdotool windowactivate --sync "$main_window" >/dev/null 2>&1 || true
+    wait_until 5 "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = \"$main_window\" ]" ||
+        fail "the main window did not take the focus"
+}
+
+# Opens a menu of the menu bar with F10 (the first menu) and Right presses, then takes the
+# item at position $2 (1 = first item; separators are skipped).
+choose_menu_item() {
+    local menu=$1 item=$2
+    focus_main
+    xdotool key F10
+    sleep 0.3
+    local i
+    for ((i = 1; i < menu; i++)); do xdotool key Right; sleep 0.1; done
+    for ((i = 0; i < item; i++)); do xdotool key Down; sleep 0.05; done
+    xdotool key Return
+}
+
+# Waits for the program to end, at most $1 seconds; sets program_rc.
+wait_exit() {
+    local limit=$1 tries=$(($1 * 10))
+    while [ "$tries" -gt 0 ]; do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid"
+            program_rc=$?
+            program_pid=""
+            return 0
+        fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# Clicks the close box in the window manager's caption of a window.
+click_close_box() {
+    local rect x y w h
+    rect=$(window_rect "$1")
+    read -r x y w h <<<"$rect"
+    xdotool mousemove $((x + w - 10)) $((y - 10)) click 1
+}
+
+# The text of a window's selection after Ctrl+A (selects everything in a text view).
+selected_text_of() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    sleep 0.2
+    xdotool key ctrl+a
+    sleep 0.3
+    timeout 5 xclip -o -selection primary 2>/dev/null
+}
+
+clipboard_text() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }

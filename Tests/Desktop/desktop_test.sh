@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# One desktop scenario of the program in a real X server, driven like a user drives it (keys
+# and the menu) and checked by screenshots and pixel probes.
+#
+#   desktop_test.sh SCENARIO DISPLAY_NUMBER PROGRAM OUTPUT_DIR
+#
+# Where things are drawn, in the 1024 x 768 frame: the camera starts at (0, 0, -2) looking at
+# the origin, with a 45 degree vertical field of view, so a point (x, y, z) lands at
+# (512 + 927 x / (z + 2) / 1.3333, 384 - 927 y / (z + 2)). The first chain runs along +X with
+# spheres (radius 0.05) at the origin (512, 384), the joint (1, 0, 0) -> (975, 384) and the end
+# (2, 0, 0), off the right edge; the target (0.5, 0, 0.5) is at (697, 384). Everything lies on the
+# row y = 384, so the boxes that look for spheres stop just above that row, clear of the lines.
+set -u
+scenario=$1
+DESKTOP_DISPLAY=$2
+PROGRAM=$3
+OUTPUT_DIR=$4/$scenario
+# shellcheck source=desktop_session.sh
+source "$(dirname "$0")/desktop_session.sh"
+
+joint_box="955,362,995,379"
+target_box="672,360,722,379"
+half_joint_box="722,362,766,379" # where the joint of a chain of lengths 0.5 and 0.5 is: (744, 384)
+text_box="0,0,520,260"
+
+scenario_window() {
+    local title
+    title=$(xdotool getwindowname "$main_window")
+    [ "$title" = "Quorvane - Orlenby - Engineering Test" ] || fail "title is '$title'"
+    local rect x y w h
+    rect=$(window_rect "$main_window")
+    read -r x y w h <<<"$rect"
+    local frame
+    frame=$(xprop -id "$main_window" _NET_FRAME_EXTENTS | sed 's/.*= //;s/,//g')
+    local left right top bottom
+    read -r left right top bottom <<<"$frame"
+    local outer_w=$((w + left + right)) outer_h=$((h + top + bottom))
+    log "outer size ${outer_w}x${outer_h}, content ${w}x${h}"
+    [ "$outer_w" -ge 1014 ] && [ "$outer_w" -le 1034 ] || fail "outer width $outer_w is not about 1024"
+    [ "$outer_h" -ge 758 ] && [ "$outer_h" -le 778 ] || fail "outer height $outer_h is not about 768"
+    xprop -id "$main_window" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE && fail "the window can be maximised"
+    xprop -id "$main_window" _NET_WM_ALLOWED_ACTIONS | grep -q RESIZE && fail "the window can be resized"
+    xprop -id "$main_window" _NET_WM_ALLOWED_ACTIONS | grep -q MINIMIZE || fail "the window cannot be minimised"
+
+    local file client
+    file=$(shot main-window)
+    client=$(client_of "$file")
+    log "client area $client"
+    local menu_height=$(($(echo "$client" | cut -d, -f2) - y))
+    [ "$menu_height" -ge 15 ] || fail "no menu bar above the client area ($menu_height pixels)"
+    # The menu bar: light, with dark text (the labels File and Help).
+    local dark
+    dark=$("${probe[@]}" count "$file" "$x,$y,120,$menu_height" "0,0,1024,768" background)
+    [ "$dark" -eq 0 ] || fail "the menu bar shows the scene's background"
+    expect_at_least "background in the scene" "$(count "$file" 600,500,1000,740 background)" 1000
+    expect_at_least "green Y axis" "$(count "$file" 500,120,524,360 green)" 40
+    expect_at_least "sphere at the start point" "$(count "$file" 480,350,545,379 white)" 10
+    expect_at_least "sphere at the joint" "$(count "$file" "$joint_box" white)" 10
+    expect_at_least "sphere at the target" "$(count "$file" "$target_box" white)" 10
+    expect_at_least "controls text" "$(count "$file" "$text_box" white)" 800
+    expect_at_least "chain line" "$(count "$file" 560,380,940,389 white)" 200
+
+    # The X axis lies under the chain's first link until the camera rises (R held).
+    focus_main
+    xdotool keydown r
+    sleep 0.6
+    xdotool keyup r
+    sleep 0.3
+    file=$(shot camera-raised)
+    expect_at_least "red X axis" "$(count "$file" 520,300,1024,768 red)" 40
+}
+
+scenario_solve() {
+    local before after
+    before=$(shot before-enter)
+    expect_at_least "sphere at the joint before Enter" "$(count "$before" "$joint_box" white)" 10
+    focus_main
+    xdotool key Return
+    sleep 0.5
+    after=$(shot after-enter)
+    # Solved, the joint is at (0.911, 0, -0.411), off the right edge: its sphere has gone, and
+    # the end's sphere is on the target.
+    expect_at_most "sphere at the old joint after Enter" "$(count "$after" "$joint_box" white)" 2
+    expect_at_least "end sphere on the target" "$(count "$after" "$target_box" white)" 10
+    expect_at_least "changed pixels at the joint" "$(diff_count "$before" "$after" "$joint_box")" 10
+}
+
+scenario_keypad() {
+    local before after
+    focus_main
+    before=$(shot before-keypad)
+    # Num Lock on: keypad 7 moves the target up (+Y) for as long as it is held.
+    xdotool keydown KP_7
+    sleep 1.0
+    xdotool keyup KP_7
+    sleep 0.3
+    after=$(shot keypad7-held)
+    expect_at_most "target sphere left its place" "$(count "$after" "$target_box" white)" 2
+    expect_at_least "target sphere above its place" "$(count "$after" 672,120,722,350 white)" 10
+    # Num Lock off: the same key is Home, which the program does not use; the target stays.
+    xdotool key Num_Lock
+    sleep 0.2
+    xdotool keydown KP_Home
+    sleep 0.6
+    xdotool keyup KP_Home
+    sleep 0.3
+    local moved
+    moved=$(shot keypad-home-held)
+    expect_at_most "target moved with Num Lock off" "$(diff_count "$after" "$moved" 600,0,800,379)" 5
+    xdotool key Num_Lock
+}
+
+open_new_chain() {
+    choose_menu_item 1 1
+    dialog=$(wait_window "^New Chain\$" 10) || fail "the New Chain dialog did not open"
+    sleep 0.3
+    # The focus starts on OK (template order: OK, Cancel, the two edits).
+    xdotool key Tab Tab
+    xdotool type --delay 50 "$1"
+    xdotool key Tab
+    xdotool type --delay 50 "$2"
+    sleep 0.2
+}
+
+scenario_new_chain() {
+    local before after
+    before=$(shot before-new-chain)
+    expect_at_most "no joint at 0.5 before" "$(count "$before" "$half_joint_box" white)" 2
+    open_new_chain 0.5 0.5
+    shot new-chain-dialog >/dev/null
+    xdotool key Return
+    wait_until 5 window_gone "'^New Chain\$'" || fail "Enter did not close the dialog"
+    sleep 0.5
+    after=$(shot after-new-chain)
+    expect_at_least "joint sphere of the new chain" "$(count "$after" "$half_joint_box" white)" 10
+    expect_at_least "end sphere of the new chain" "$(count "$after" "$joint_box" white)" 10
+}
+
+scenario_new_chain_cancel() {
+    local before after
+    before=$(shot before-new-chain)
+    open_new_chain 0.5 0.5
+    xdotool key Escape
+    wait_until 5 window_gone "'^New Chain\$'" || fail "Escape did not close the dialog"
+    sleep 0.5
+    after=$(shot after-escape)
+    expect_at_most "joint of a chain after Escape" "$(count "$after" "$half_joint_box" white)" 2
+    expect_at_least "the old joint after Escape" "$(count "$after" "$joint_box" white)" 10
+    # The dialog's close box cancels too.
+    open_new_chain 0.5 0.5
+    click_close_box "$dialog"
+    wait_until 5 window_gone "'^New Chain\$'" || fail "the close box did not close the dialog"
+    sleep 0.5
+    after=$(shot after-close-box)
+    expect_at_most "joint of a chain after the close box" "$(count "$after" "$half_joint_box" white)" 2
+}
+
+scenario_console() {
+    choose_menu_item 1 2
+    local console
+    console=$(wait_window "^Quorvane Debug Console\$" 10) || fail "the debug console did not open"
+    focus_main
+    xdotool key Return
+    sleep 0.8
+    shot console-after-enter >/dev/null
+    local text
+    text=$(selected_text_of "$console")
+    printf '%s\n' "$text" >"$OUTPUT_DIR/console.txt"
+    local line
+    for line in "First rotation angle onto XZ plane: " "Rotation of first link along Y axis: " \
+        "Rotation of second link from first along Y axis: " "Position of Link 1 Start: (0.000000, 0.000000, 0.000000)" \
+        "Position of Link 1 End and Link 2 Start: (0.911438, 0.000000, -0.411438)" \
+        "Position of Link 2 End: (0.500000, 0.000000, 0.500000)"; do
+        grep -qF "$line" <<<"$text" || fail "the console does not show '$line'"
+    done
+    grep -qE "^Quorvane Algorithm Time: [0-9]+ milliseconds$" <<<"$text" || fail "the console shows no algorithm time"
+    log "console shows the trace and the time"
+
+    # New Chain prints the lengths, with a decimal point.
+    open_new_chain 0.5 2
+    xdotool key Return
+    wait_until 5 window_gone "'^New Chain\$'" || fail "Enter did not close the dialog"
+    sleep 0.5
+    text=$(selected_text_of "$console")
+    grep -qF "New Chain; Link 1 Length: 0.500000, Link 2 Length: 2.000000" <<<"$text" ||
+        fail "the console does not show the new chain's lengths"
+
+    # Close Debug Console removes the window; the program goes on.
+    choose_menu_item 1 3
+    wait_until 5 window_gone "'^Quorvane Debug Console\$'" || fail "Close Debug Console left the window"
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended with the console"
+    # Opened again, then its close box ends the whole program at once.
+    choose_menu_item 1 2
+    console=$(wait_window "^Quorvane Debug Console\$" 10) || fail "the debug console did not open again"
+    click_close_box "$console"
+    wait_exit 10 || fail "closing the console did not end the program"
+    log "closing the console ended the program (exit code $program_rc)"
+}
+
+check_message_box() {
+    local title=$1 menu_item=$2
+    shift 2
+    choose_menu_item 2 "$menu_item"
+    local box
+    box=$(wait_window "^$title\$" 10) || fail "the $title box did not open"
+    sleep 0.3
+    shot "$(tr ' ' '-' <<<"$title")-box" >/dev/null
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+    xdotool key ctrl+c
+    sleep 0.3
+    local text
+    text=$(clipboard_text)
+    printf '%s\n' "$text" >"$OUTPUT_DIR/$title.txt"
+    local expected
+    for expected in "$@"; do
+        grep -qF -- "$expected" <<<"$text" || fail "the $title box does not say '$expected'"
+    done
+    xdotool key Return
+    wait_until 5 window_gone "'^$title\$'" || fail "Enter did not close the $title box"
+    log "$title box shows its text"
+}
+
+scenario_about() {
+    check_message_box About 2 "Quorvane Engineer Test" "Author: Orlenby" "Uses DirectX SDK (June 2010)" \
+        "I do not show the links if I cannot find a solution."
+}
+
+scenario_how_to() {
+    check_message_box "How To" 1 "Menu:" "File -> New Chain - Open a dialog box to create a new chain of inputted lengths" \
+        "The target moves using the keys: NumPad1, NumPad2, NumPad4, NumPad6, NumPad7, NumPad8" \
+        "Press Enter to solve the chain."
+}
+
+scenario_close_box() {
+    click_close_box "$main_window"
+    wait_exit 10 || fail "the close box did not end the program"
+    [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after the close box"
+    log "the close box ended the program with exit code 0"
+}
+
+scenario_exit_menu() {
+    choose_menu_item 1 4
+    wait_exit 10 || fail "File, Exit did not end the program"
+    [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after File, Exit"
+    log "File, Exit ended the program with exit code 0"
+}
+
+declare -F "scenario_$scenario" >/dev/null || fail "no scenario named $scenario"
+start_desktop
+start_program
+"scenario_$scenario"
+if [ -n "$program_pid" ]; then
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended during the scenario"
+fi
+log "$scenario passed"
