@@ -1,0 +1,152 @@
+// The D3DX font object: D3DXCreateFontA and ID3DXFont, a COM-style object holding a reference
+// on its device and one sized face (font_face.h). DrawTextA lays out and blends the text
+// (font_text.h) straight into the device's back buffer; the sprite argument is not used, the
+// text is drawn at once. Only the height, the weight, the italic flag, FIXED_PITCH and the face
+// name choose the font; width, mip levels, character set, precision and quality do not.
+#include "font_face.h"
+#include "font_text.h"
+
+#include "portable/d3dx9_objects.h"
+#include "portable/fault_injection.h"
+#include "portable/software_device.h"
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace portable
+{
+// TEMPORARY until the software device lands: lets the font link on its own.
+__attribute__((weak)) bool GetBackBuffer(IDirect3DDevice9*, Surface32*)
+{
+    return false;
+}
+namespace font
+{
+namespace
+{
+LONG ClampToLong(int64_t value)
+{
+    return static_cast<LONG>(
+        std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
+
+class Font final : public ID3DXFont
+{
+public:
+    Font(IDirect3DDevice9* device, std::unique_ptr<FontFace> face) : m_device(device), m_face(std::move(face))
+    {
+        m_device->AddRef();
+    }
+
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        if (object == nullptr)
+        {
+            return E_POINTER;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+
+    ULONG AddRef() override { return ++m_references; }
+
+    ULONG Release() override
+    {
+        const ULONG remaining = --m_references;
+        if (remaining == 0)
+        {
+            delete this;
+        }
+        return remaining;
+    }
+
+    HRESULT GetDevice(LPDIRECT3DDEVICE9* device) override
+    {
+        if (device == nullptr)
+        {
+            return D3DERR_INVALIDCALL;
+        }
+        m_device->AddRef();
+        *device = m_device;
+        return D3D_OK;
+    }
+
+    INT DrawTextA(LPD3DXSPRITE, LPCSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR colour) override
+    {
+        HRESULT hr = S_OK;
+        if (faults::ShouldFail("ID3DXFont::DrawTextA", &hr))
+        {
+            return hr;
+        }
+        if (text == nullptr || rect == nullptr)
+        {
+            return 0;
+        }
+        const size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
+        const TextExtent extent = MeasureText(*m_face, text, length);
+        const int64_t height = extent.lines * m_face->LineHeight();
+        if (format & DT_CALCRECT)
+        {
+            rect->right = ClampToLong(static_cast<int64_t>(rect->left) + extent.width);
+            rect->bottom = ClampToLong(static_cast<int64_t>(rect->top) + height);
+            return static_cast<INT>(std::min<int64_t>(height, INT_MAX));
+        }
+        Surface32 surface = {};
+        if (!GetBackBuffer(m_device, &surface))
+        {
+            return 0;
+        }
+        DrawText(*m_face, text, length, *rect, format, colour, surface);
+        return static_cast<INT>(std::min<int64_t>(height, INT_MAX));
+    }
+
+private:
+    ~Font() override { m_device->Release(); }
+
+    ULONG m_references = 1;
+    IDirect3DDevice9* m_device;
+    std::unique_ptr<FontFace> m_face;
+};
+} // namespace
+} // namespace font
+} // namespace portable
+
+HRESULT WINAPI D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT, UINT Weight, UINT, BOOL Italic, DWORD,
+                               DWORD, DWORD, DWORD PitchAndFamily, LPCSTR pFaceName, LPD3DXFONT* ppFont)
+{
+    using namespace portable::font;
+    HRESULT hr = S_OK;
+    if (portable::faults::ShouldFail("D3DXCreateFontA", &hr))
+    {
+        if (ppFont != nullptr)
+        {
+            *ppFont = nullptr;
+        }
+        return hr;
+    }
+    if (ppFont == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppFont = nullptr;
+    if (pDevice == nullptr || Height > FontFace::kMaxHeight || Height < -FontFace::kMaxHeight)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    FontRequest request;
+    request.faceName = pFaceName != nullptr ? pFaceName : "";
+    request.weight = static_cast<int>(std::min<UINT>(Weight, 1000));
+    request.italic = Italic != FALSE;
+    request.fixedPitch = (PitchAndFamily & 0x3) == FIXED_PITCH;
+    std::unique_ptr<FontFace> face = FontFace::Open(request, Height);
+    if (face == nullptr)
+    {
+        return E_FAIL;
+    }
+    *ppFont = new Font(pDevice, std::move(face));
+    return D3D_OK;
+}
