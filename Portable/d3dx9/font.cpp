@@ -3,11 +3,11 @@
 // (font_text.h) straight into the device's back buffer; the sprite argument is not used, the
 // text is drawn at once. Only the height, the weight, the italic flag, FIXED_PITCH and the face
 // name choose the font; width, mip levels, character set, precision and quality do not.
+#include "d3d9/call_hooks.h"
 #include "font_face.h"
 #include "font_text.h"
 
 #include "portable/d3dx9_objects.h"
-#include "portable/fault_injection.h"
 #include "portable/software_device.h"
 
 #include <algorithm>
@@ -77,8 +77,10 @@ public:
 
     INT DrawTextA(LPD3DXSPRITE, LPCSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR colour) override
     {
+        const size_t length = text == nullptr ? 0 : count < 0 ? std::strlen(text) : static_cast<size_t>(count);
         HRESULT hr = S_OK;
-        if (faults::ShouldFail("ID3DXFont::DrawTextA", &hr))
+        if (EnterCall("ID3DXFont::DrawTextA", &hr, "%.*s", static_cast<int>(std::min<size_t>(length, INT_MAX)),
+                      text != nullptr ? text : ""))
         {
             return hr;
         }
@@ -86,7 +88,6 @@ public:
         {
             return 0;
         }
-        const size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
         const TextExtent extent = MeasureText(*m_face, text, length);
         const int64_t height = extent.lines * m_face->LineHeight();
         if (format & DT_CALCRECT)
@@ -120,7 +121,7 @@ HRESULT WINAPI D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT, UINT
 {
     using namespace portable::font;
     HRESULT hr = S_OK;
-    if (portable::faults::ShouldFail("D3DXCreateFontA", &hr))
+    if (portable::EnterCall("D3DXCreateFontA", &hr))
     {
         if (ppFont != nullptr)
         {
