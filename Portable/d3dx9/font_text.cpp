@@ -56,12 +56,52 @@ int64_t LineWidth(FontFace& face, const char* begin, const char* end)
     return width;
 }
 
-uint32_t BlendChannel(uint32_t source, uint32_t destination, uint32_t alpha)
+// Blending: each channel becomes round((colour * alpha + old * (255 - alpha)) / 255), where
+// alpha is the glyph's coverage scaled by the colour's alpha. Red and blue are worked out together
+// in the two 16-bit halves of one word (no sum exceeds 65025, so no half carries into the other),
+// and the division by 255 is the exact shift form round(x / 255) = (y + (y >> 8)) >> 8 with
+// y = x + 128, which holds for every x from 0 to 65025.
+class Blender
 {
-    return (source * alpha + destination * (255 - alpha) + 127) / 255;
-}
+public:
+    explicit Blender(D3DCOLOR colour) : m_redBlue(colour & 0x00FF00FF), m_green((colour >> 8) & 0xFF)
+    {
+        const uint32_t colourAlpha = colour >> 24;
+        for (uint32_t coverage = 0; coverage < 256; ++coverage)
+        {
+            m_alpha[coverage] = static_cast<uint8_t>((coverage * colourAlpha + 127) / 255);
+        }
+    }
 
-void BlendGlyph(const Glyph& glyph, int64_t x, int64_t y, const Box& clip, D3DCOLOR colour, const Surface32& surface)
+    void Blend(uint32_t* pixel, uint8_t coverage) const
+    {
+        const uint32_t alpha = m_alpha[coverage];
+        if (alpha == 0)
+        {
+            return;
+        }
+        const uint32_t old = *pixel;
+        if (alpha == 255)
+        {
+            *pixel = (old & 0xFF000000) | m_redBlue | (m_green << 8);
+            return;
+        }
+        const uint32_t inverse = 255 - alpha;
+        uint32_t redBlue = m_redBlue * alpha + (old & 0x00FF00FF) * inverse + 0x00800080;
+        redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+        uint32_t green = m_green * alpha + ((old >> 8) & 0xFF) * inverse + 0x80;
+        green = (green + (green >> 8)) >> 8;
+        *pixel = (old & 0xFF000000) | redBlue | (green << 8);
+    }
+
+private:
+    uint32_t m_redBlue;
+    uint32_t m_green;
+    uint8_t m_alpha[256];
+};
+
+void BlendGlyph(const Glyph& glyph, int64_t x, int64_t y, const Box& clip, const Blender& blender,
+                const Surface32& surface)
 {
     const int64_t x0 = std::max(x, clip.left);
     const int64_t y0 = std::max(y, clip.top);
@@ -71,30 +111,14 @@ void BlendGlyph(const Glyph& glyph, int64_t x, int64_t y, const Box& clip, D3DCO
     {
         return;
     }
-    const uint32_t colourAlpha = colour >> 24;
-    const uint32_t red = (colour >> 16) & 0xFF;
-    const uint32_t green = (colour >> 8) & 0xFF;
-    const uint32_t blue = colour & 0xFF;
-    const uint32_t rgb = colour & 0x00FFFFFF;
+    const int columns = static_cast<int>(x1 - x0);
     for (int64_t py = y0; py < y1; ++py)
     {
         const uint8_t* coverage = glyph.coverage.data() + (py - y) * glyph.width + (x0 - x);
         uint32_t* pixel = surface.pixels + py * surface.pitch + x0;
-        for (int64_t px = x0; px < x1; ++px, ++coverage, ++pixel)
+        for (int i = 0; i < columns; ++i)
         {
-            const uint32_t alpha = (*coverage * colourAlpha + 127) / 255;
-            if (alpha == 0)
-            {
-                continue;
-            }
-            const uint32_t old = *pixel;
-            if (alpha == 255)
-            {
-                *pixel = (old & 0xFF000000) | rgb;
-                continue;
-            }
-            *pixel = (old & 0xFF000000) | (BlendChannel(red, (old >> 16) & 0xFF, alpha) << 16) |
-                     (BlendChannel(green, (old >> 8) & 0xFF, alpha) << 8) | BlendChannel(blue, old & 0xFF, alpha);
+            blender.Blend(pixel + i, coverage[i]);
         }
     }
 }
@@ -129,6 +153,7 @@ void DrawText(FontFace& face, const char* text, size_t length, const RECT& rect,
     {
         return;
     }
+    const Blender blender(colour);
     const int64_t lineHeight = face.LineHeight();
     ForEachLine(text, length,
                 [&](const char* begin, const char* end, int64_t line)
@@ -150,7 +175,7 @@ void DrawText(FontFace& face, const char* text, size_t length, const RECT& rect,
                         const Glyph& glyph = face.GetGlyph(static_cast<unsigned char>(*c));
                         if (glyph.width > 0)
                         {
-                            BlendGlyph(glyph, pen + glyph.left, baseline - glyph.top, clip, colour, surface);
+                            BlendGlyph(glyph, pen + glyph.left, baseline - glyph.top, clip, blender, surface);
                         }
                         pen += glyph.advance;
                     }
