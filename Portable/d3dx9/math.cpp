@@ -4,23 +4,14 @@
 //
 // Everything is single precision except where a double intermediate keeps a result from
 // overflowing or underflowing: lengths are taken in double, so a normalised vector of tiny or huge
-// floats is still a unit vector, and sines, cosines and tangents are the math library's
-// double-precision results at the float argument, rounded to float (identical on every platform).
+// floats is still a unit vector. Results may differ from other implementations in the last place.
 #include "portable/d3dx9_math.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
-float SinOf(float angle)
-{
-    return static_cast<float>(std::sin(static_cast<double>(angle)));
-}
-float CosOf(float angle)
-{
-    return static_cast<float>(std::cos(static_cast<double>(angle)));
-}
-
 double LengthInDouble(const D3DXVECTOR3& v)
 {
     const double x = v.x;
@@ -29,15 +20,24 @@ double LengthInDouble(const D3DXVECTOR3& v)
     return std::sqrt(x * x + y * y + z * z);
 }
 
-void SetIdentity(D3DXMATRIX& m)
+// Builds a matrix from its four rows. Each row is written whole: a later read of a few of its
+// elements is then served from one earlier write, where writing element by element would leave
+// reads that span two writes and stall (the solver reads each matrix right after building it).
+struct Row
 {
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 4; ++column)
-        {
-            m.m[row][column] = row == column ? 1.0f : 0.0f;
-        }
-    }
+    float e[4];
+};
+void SetRows(D3DXMATRIX& _m, const Row& _row1, const Row& _row2, const Row& _row3, const Row& _row4)
+{
+    std::memcpy(_m.m[0], _row1.e, sizeof(_row1.e));
+    std::memcpy(_m.m[1], _row2.e, sizeof(_row2.e));
+    std::memcpy(_m.m[2], _row3.e, sizeof(_row3.e));
+    std::memcpy(_m.m[3], _row4.e, sizeof(_row4.e));
+}
+
+void SetIdentity(D3DXMATRIX& _m)
+{
+    SetRows(_m, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
 }
 } // namespace
 
@@ -67,6 +67,15 @@ D3DXVECTOR3* WINAPI D3DXVec3TransformCoord(D3DXVECTOR3* pOut, const D3DXVECTOR3*
     const float y = v.x * m._12 + v.y * m._22 + v.z * m._32 + m._42;
     const float z = v.x * m._13 + v.y * m._23 + v.z * m._33 + m._43;
     const float w = v.x * m._14 + v.y * m._24 + v.z * m._34 + m._44;
+    if (w == 1.0f)
+    {
+        // Every rotation and translation gives w = 1, and x / 1 is x exactly: skipping the
+        // divisions changes no result and takes them off the solver's chain of dependent steps.
+        pOut->x = x;
+        pOut->y = y;
+        pOut->z = z;
+        return pOut;
+    }
     pOut->x = x / w;
     pOut->y = y / w;
     pOut->z = z / w;
@@ -99,38 +108,31 @@ D3DXMATRIX* WINAPI D3DXMatrixIdentity(D3DXMATRIX* pOut)
     return pOut;
 }
 
+// The rotations take the single-precision sine and cosine of their float angle: the solver builds
+// four to six of them per solve, and these are several times faster than the double-precision
+// functions rounded to float, from which they differ at most in the last place.
+
 // A positive angle turns +X toward -Z: (1, 0, 0) goes to (cos a, 0, -sin a).
 D3DXMATRIX* WINAPI D3DXMatrixRotationY(D3DXMATRIX* pOut, FLOAT Angle)
 {
-    const float c = CosOf(Angle);
-    const float s = SinOf(Angle);
-    SetIdentity(*pOut);
-    pOut->_11 = c;
-    pOut->_13 = -s;
-    pOut->_31 = s;
-    pOut->_33 = c;
+    const float c = std::cos(Angle);
+    const float s = std::sin(Angle);
+    SetRows(*pOut, {c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {0, 0, 0, 1});
     return pOut;
 }
 
 // A positive angle turns +X toward +Y: (1, 0, 0) goes to (cos a, sin a, 0).
 D3DXMATRIX* WINAPI D3DXMatrixRotationZ(D3DXMATRIX* pOut, FLOAT Angle)
 {
-    const float c = CosOf(Angle);
-    const float s = SinOf(Angle);
-    SetIdentity(*pOut);
-    pOut->_11 = c;
-    pOut->_12 = s;
-    pOut->_21 = -s;
-    pOut->_22 = c;
+    const float c = std::cos(Angle);
+    const float s = std::sin(Angle);
+    SetRows(*pOut, {c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
     return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixTranslation(D3DXMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z)
 {
-    SetIdentity(*pOut);
-    pOut->_41 = x;
-    pOut->_42 = y;
-    pOut->_43 = z;
+    SetRows(*pOut, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1});
     return pOut;
 }
 

@@ -1,0 +1,73 @@
+#include "cTimer.h"
+
+#include "portable/win32_time.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A clock that stands still until the test moves it.
+class ManualClock final : public portable::IClock
+{
+public:
+    DWORD Milliseconds() override { return now; }
+    void Sleep(DWORD milliseconds) override { now += milliseconds; }
+    DWORD now = 0;
+};
+
+class Stopwatch : public ::testing::Test
+{
+protected:
+    void SetUp() override { portable::SetClock(&clock); }
+    void TearDown() override { portable::SetClock(nullptr); }
+    ManualClock clock;
+};
+
+TEST_F(Stopwatch, NotStartedReportsZero)
+{
+    const cTimer timer;
+    EXPECT_FALSE(timer.m_started);
+    EXPECT_FALSE(timer.m_stopped);
+    clock.now = 5000;
+    EXPECT_EQ(timer.Elapsed(), 0u);
+}
+
+TEST_F(Stopwatch, ElapsedCountsFromStart)
+{
+    cTimer timer;
+    clock.now = 1000;
+    timer.Start();
+    EXPECT_EQ(timer.m_startTime, 1000u);
+    EXPECT_EQ(timer.Elapsed(), 0u);
+    clock.now = 1017;
+    EXPECT_EQ(timer.Elapsed(), 17u);
+    clock.now = 2000;
+    timer.Start();
+    clock.now = 2003;
+    EXPECT_EQ(timer.Elapsed(), 3u) << "a new start counts from the new reading";
+}
+
+TEST_F(Stopwatch, WrapOfTheClockBetweenTheReadings)
+{
+    cTimer timer;
+    clock.now = 0xFFFFFFF0u;
+    timer.Start();
+    clock.now = 0x10u;
+    EXPECT_EQ(timer.Elapsed(), 32u);
+}
+
+TEST_F(Stopwatch, StoppedReportsTheValueAtStopUntilStartedAgain)
+{
+    cTimer timer;
+    clock.now = 100;
+    timer.Start();
+    timer.m_stopped = true;
+    timer.m_elapsedAtStop = 42;
+    clock.now = 900;
+    EXPECT_EQ(timer.Elapsed(), 42u);
+    timer.Start();
+    EXPECT_FALSE(timer.m_stopped);
+    clock.now = 905;
+    EXPECT_EQ(timer.Elapsed(), 5u);
+}
+} // namespace
