@@ -9,13 +9,14 @@ namespace
 constexpr float kHalfPi = 0x1.921fb6p+0f;
 constexpr float kTolerance = 1e-6f;
 
+// The rotations use the single-precision sine and cosine.
 float SinOf(float angle)
 {
-    return static_cast<float>(std::sin(static_cast<double>(angle)));
+    return std::sin(angle);
 }
 float CosOf(float angle)
 {
-    return static_cast<float>(std::cos(static_cast<double>(angle)));
+    return std::cos(angle);
 }
 
 void ExpectNear(const D3DXVECTOR3& _actual, const D3DXVECTOR3& _expected, float _tolerance = kTolerance)
