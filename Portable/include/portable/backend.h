@@ -74,7 +74,7 @@ public:
     virtual void WindowShown(HWND, bool /*visible*/) {}
     virtual void WindowTextChanged(HWND, const std::string&) {} // any window, controls included
     virtual void WindowEnabled(HWND, bool /*enabled*/) {}
-    virtual void WindowDestroyed(HWND) {} // any window the backend was told about
+    virtual void WindowDestroyed(HWND) {} // a window of WindowCreated
     virtual void DialogOpened(const DialogInfo&) {}
     virtual void DialogClosed(HWND /*dialog*/) {}
     virtual void MessageBoxOpened(const MessageBoxInfo&) {}

@@ -54,10 +54,29 @@ struct MSG
 };
 typedef MSG* LPMSG;
 
+// What WM_NCCREATE and WM_CREATE carry in lParam.
+struct CREATESTRUCTA
+{
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+typedef CREATESTRUCTA* LPCREATESTRUCTA;
+
 // Resource ids as pointers: values below 0x10000 stand for numbered resources.
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
+#define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 
 // ---------------------------------------------------------------------------------------------
 // Class styles, window styles, extended styles
@@ -260,6 +279,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow); // returns whether the window w
 BOOL WINAPI UpdateWindow(HWND hWnd);
 BOOL WINAPI DestroyWindow(HWND hWnd); // sends WM_DESTROY (then destroys owned and child windows)
 BOOL WINAPI IsWindow(HWND hWnd);
+BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd);
 BOOL WINAPI IsWindowVisible(HWND hWnd);
 HWND WINAPI GetDesktopWindow();
 HWND WINAPI GetParent(HWND hWnd);

@@ -1,0 +1,111 @@
+// Input from a backend: key events turned into key messages, texts typed into controls, and
+// what a backend may ask about the modal state and the menu.
+#include "window_state.h"
+
+namespace portable
+{
+namespace
+{
+bool IsAlt(UINT vk)
+{
+    return vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+}
+
+bool MenuItemsHave(const std::vector<resources::MenuItem>& items, UINT id)
+{
+    for (const resources::MenuItem& item : items)
+    {
+        if (item.popup ? MenuItemsHave(item.children, id) : (!item.separator && static_cast<UINT>(item.id) == id))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool PostKeyEvent(HWND window, UINT vk, KeyAction action)
+{
+    if (vk < 1 || vk > 254)
+    {
+        return false;
+    }
+    win32::State& state = win32::GetState();
+    HWND target = window;
+    if (IsWindow(target) == FALSE || target == GetDesktopWindow())
+    {
+        return false;
+    }
+    if (IsWindowEnabled(target) == FALSE)
+    {
+        target = ActiveModalWindow(); // the keyboard focus is in the open dialog
+        if (target == nullptr)
+        {
+            return false;
+        }
+    }
+
+    const bool up = action == KeyAction::Up;
+    const bool wasDown = state.keyDown[vk] != 0;
+    // Alt is held while its own key is down: Alt itself and keys pressed with it are system keys.
+    const bool altHeld = state.altDown || (IsAlt(vk) && !up);
+    const bool system = altHeld || vk == VK_F10;
+    UINT message = 0;
+    if (up)
+    {
+        message = system ? WM_SYSKEYUP : WM_KEYUP;
+    }
+    else
+    {
+        message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    }
+    LPARAM flags = 1; // repeat count
+    if (altHeld)
+    {
+        flags |= LPARAM(1) << 29;
+    }
+    if (up || wasDown || action == KeyAction::Repeat)
+    {
+        flags |= LPARAM(1) << 30; // the key was down before
+    }
+    if (up)
+    {
+        flags |= LPARAM(1) << 31;
+    }
+    state.keyDown[vk] = up ? 0 : 1;
+    if (IsAlt(vk))
+    {
+        state.altDown = !up;
+    }
+    return PostMessageA(target, message, vk, flags) != FALSE;
+}
+
+bool SetControlTextFromUser(HWND control, const std::string& text)
+{
+    win32::Window* window = win32::LookupWindow(control);
+    if (window == nullptr)
+    {
+        return false;
+    }
+    window->text = text;
+    return true;
+}
+
+HWND ActiveModalWindow()
+{
+    const std::vector<HWND>& stack = win32::GetState().modalStack;
+    return stack.empty() ? nullptr : stack.back();
+}
+
+bool IsMessageBoxWindow(HWND window)
+{
+    const win32::Window* record = win32::LookupWindow(window);
+    return record != nullptr && record->kind == win32::WindowKind::MessageBox;
+}
+
+bool MenuHasCommand(HWND window, UINT id)
+{
+    const win32::Window* record = win32::LookupWindow(window);
+    return record != nullptr && record->menu != nullptr && MenuItemsHave(record->menu->items, id);
+}
+} // namespace portable
