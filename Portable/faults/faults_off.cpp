@@ -1,23 +1,15 @@
-// The inert fault-injection hooks linked into every program a user runs: nothing ever fails on
-// purpose, nothing is journaled and the capabilities are the device's own.
+// The inert fault-injection choice linked into every program a user runs. The platform's
+// queries are inert by themselves (Portable/d3d9/fault_hooks.cpp); this library installs no
+// hooks, so nothing ever fails on purpose, nothing is journaled and the capabilities are the
+// device's own. It exists so that a program states its choice, and so that it never links the
+// controllable hooks by accident.
 #include "portable/fault_injection.h"
 
 namespace portable
 {
 namespace faults
 {
-bool ShouldFail(const char*, HRESULT*)
-{
-    return false;
-}
-void NoteCall(const char*, const char*) {}
-bool Journaling()
-{
-    return false;
-}
-bool OverrideDeviceCaps(D3DCAPS9*)
-{
-    return false;
-}
+// Referenced by nothing; keeps the library a real archive.
+extern const bool kFaultInjectionInert = true;
 } // namespace faults
 } // namespace portable

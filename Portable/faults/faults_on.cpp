@@ -33,9 +33,8 @@ State& Current()
     static State state;
     return state;
 }
-} // namespace
 
-bool ShouldFail(const char* call, HRESULT* hr)
+bool HookShouldFail(const char* call, HRESULT* hr)
 {
     if (call == nullptr)
     {
@@ -69,7 +68,7 @@ bool ShouldFail(const char* call, HRESULT* hr)
     return true;
 }
 
-void NoteCall(const char* call, const char* args)
+void HookNoteCall(const char* call, const char* args)
 {
     State& state = Current();
     if (!state.journaling || call == nullptr)
@@ -79,12 +78,12 @@ void NoteCall(const char* call, const char* args)
     state.journal.push_back(JournalEntry{call, args != nullptr ? args : ""});
 }
 
-bool Journaling()
+bool HookJournaling()
 {
     return Current().journaling;
 }
 
-bool OverrideDeviceCaps(D3DCAPS9* caps)
+bool HookOverrideDeviceCaps(D3DCAPS9* caps)
 {
     State& state = Current();
     if (!state.caps || caps == nullptr)
@@ -94,6 +93,12 @@ bool OverrideDeviceCaps(D3DCAPS9* caps)
     *caps = *state.caps;
     return true;
 }
+
+const Hooks kHooks = {HookShouldFail, HookNoteCall, HookJournaling, HookOverrideDeviceCaps};
+
+// Linking this file into a program is what arms the platform's queries.
+const bool kInstalled = (InstallHooks(&kHooks), true);
+} // namespace
 
 void FailCall(const std::string& call, HRESULT hr, int times, int skip)
 {

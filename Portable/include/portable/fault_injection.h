@@ -1,7 +1,8 @@
-// Test-only fault injection for the stand-in platform. Programs a user runs link the inert
-// version (portable_faults_off), in which every query answers "no fault" and nothing is
-// recorded; tests link portable_faults, whose controls are declared in
-// portable/fault_injection_control.h (the call names the platform uses are listed there).
+// Test-only fault injection for the stand-in platform. The platform asks the queries below
+// before its calls do their work; they answer "no fault" (and record nothing) until a set of
+// hooks is installed. Only the controllable hooks of portable_faults install any (see
+// portable/fault_injection_control.h, which also lists the call names): a program a user runs
+// never links them, so it always takes the inert answers.
 #pragma once
 
 #include "portable/d3d9_api.h"
@@ -23,5 +24,16 @@ bool Journaling();
 // Lets a test replace the capability record that IDirect3D9::GetDeviceCaps reports. Returns
 // true and overwrites *caps when an override is installed.
 bool OverrideDeviceCaps(D3DCAPS9* caps);
+
+// The answers behind the queries above. Installed once, before main, by portable_faults;
+// nullptr (the default) means inert.
+struct Hooks
+{
+    bool (*shouldFail)(const char* call, HRESULT* hr);
+    void (*noteCall)(const char* call, const char* args);
+    bool (*journaling)();
+    bool (*overrideDeviceCaps)(D3DCAPS9* caps);
+};
+void InstallHooks(const Hooks* hooks);
 } // namespace faults
 } // namespace portable

@@ -1,0 +1,44 @@
+// The platform's fault-injection queries: inert unless the test-only hooks are installed. They
+// live here, in the graphics library that asks them, so every program links whatever its link
+// order; the hooks themselves come from portable_faults.
+#include "portable/fault_injection.h"
+
+namespace portable
+{
+namespace faults
+{
+namespace
+{
+// Constant-initialised, so it is null before any static initialiser installs hooks.
+const Hooks* g_hooks = nullptr;
+} // namespace
+
+void InstallHooks(const Hooks* hooks)
+{
+    g_hooks = hooks;
+}
+
+bool ShouldFail(const char* call, HRESULT* hr)
+{
+    return g_hooks != nullptr && g_hooks->shouldFail(call, hr);
+}
+
+void NoteCall(const char* call, const char* args)
+{
+    if (g_hooks != nullptr)
+    {
+        g_hooks->noteCall(call, args);
+    }
+}
+
+bool Journaling()
+{
+    return g_hooks != nullptr && g_hooks->journaling();
+}
+
+bool OverrideDeviceCaps(D3DCAPS9* caps)
+{
+    return g_hooks != nullptr && g_hooks->overrideDeviceCaps(caps);
+}
+} // namespace faults
+} // namespace portable

@@ -1,0 +1,118 @@
+// The software device's cost per frame at 1024 by 768, beside its floor: the bare clear of the
+// back buffer and the depth-stencil buffer that every frame starts with. The frame is the
+// program's: projection and view, clear, the fixed states, three axis lines, four wireframe
+// spheres of 6 slices and 6 stacks with a world transform each, two link lines, present.
+#include "Platform.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+struct Scene
+{
+    IDirect3D9* direct3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    ID3DXLine* line = nullptr;
+    ID3DXMesh* sphere = nullptr;
+
+    Scene()
+    {
+        direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = 1024;
+        parameters.BackBufferHeight = 768;
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.BackBufferCount = 1;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters.hDeviceWindow = reinterpret_cast<HWND>(1);
+        parameters.Windowed = TRUE;
+        parameters.EnableAutoDepthStencil = TRUE;
+        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
+                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        device->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(250, 250, 250));
+        D3DXCreateLine(device, &line);
+        D3DXCreateSphere(device, 0.05f, 6, 6, &sphere, nullptr);
+    }
+    ~Scene()
+    {
+        direct3d->Release();
+        device->Release();
+        line->Release();
+        sphere->Release();
+    }
+    void Clear()
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000032, 1.0f, 0);
+    }
+};
+
+void DrawLine(Scene& scene, const D3DXMATRIX& viewProjection, D3DXVECTOR3 from, D3DXVECTOR3 to, D3DCOLOR color)
+{
+    const D3DXVECTOR3 points[] = {from, to};
+    scene.line->DrawTransform(points, 2, &viewProjection, color);
+}
+
+void DrawSphere(Scene& scene, const D3DXVECTOR3& at)
+{
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, at.x, at.y, at.z);
+    scene.device->SetTransform(D3DTS_WORLD, &world);
+    scene.sphere->DrawSubset(0);
+}
+
+void BM_ClearBothBuffers(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state)
+    {
+        scene.Clear();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearBothBuffers)->Unit(benchmark::kMicrosecond);
+
+void BM_ProgramFrame(benchmark::State& state)
+{
+    Scene scene;
+    D3DXMATRIX projection;
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1024.0f / 768.0f, 0.1f, 1000.0f);
+    const D3DXVECTOR3 eye(0.0f, 0.0f, -2.0f);
+    const D3DXVECTOR3 at(0.0f, 0.0f, 0.0f);
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMATRIX view;
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMATRIX viewProjection;
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+    const D3DXVECTOR3 start(0, 0, 0), joint(0.911438f, 0, -0.411438f), end(0.5f, 0, 0.5f), target(0.5f, 0, 0.5f);
+    for (auto _ : state)
+    {
+        scene.device->TestCooperativeLevel();
+        scene.device->SetTransform(D3DTS_PROJECTION, &projection);
+        scene.device->SetTransform(D3DTS_VIEW, &view);
+        scene.device->BeginScene();
+        scene.Clear();
+        scene.device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+        scene.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        DrawLine(scene, viewProjection, {0, 0, 0}, {1, 0, 0}, 0xFFFF0000);
+        DrawLine(scene, viewProjection, {0, 0, 0}, {0, 1, 0}, 0xFF00FF00);
+        DrawLine(scene, viewProjection, {0, 0, 0}, {0, 0, 1}, 0xFF0000FF);
+        DrawSphere(scene, start);
+        DrawSphere(scene, joint);
+        DrawSphere(scene, end);
+        DrawLine(scene, viewProjection, start, joint, 0xFFFFFFFF);
+        DrawLine(scene, viewProjection, joint, end, 0xFFFFFFFF);
+        DrawSphere(scene, target);
+        scene.device->EndScene();
+        scene.device->Present(nullptr, nullptr, nullptr, nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ProgramFrame)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
