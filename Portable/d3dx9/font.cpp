@@ -2,7 +2,8 @@
 // on its device and one sized face (font_face.h). DrawTextA lays out and blends the text
 // (font_text.h) straight into the device's back buffer; the sprite argument is not used, the
 // text is drawn at once. Only the height, the weight, the italic flag, FIXED_PITCH and the face
-// name choose the font; width, mip levels, character set, precision and quality do not.
+// name choose the font; width, mip levels, character set, precision and quality do not. The
+// line height is the cell height (font_face.h); tabs draw as spaces (font_text.h).
 #include "d3d9/call_hooks.h"
 #include "font_face.h"
 #include "font_text.h"

@@ -4,8 +4,11 @@
 // Lines: "\n", "\r\n" and a lone "\r" each end a line; a break at the very end of the text
 // starts no further line, so "a\n" is one line and the empty text has none. Every line is as
 // high as the face's line height. Characters advance by their whole-pixel advances, without
-// kerning, as the Windows text functions do by default. Tabs are not expanded to tab stops (no
-// DT_EXPANDTABS): each draws as the blank advance of one space.
+// kerning, as the Windows text functions do by default.
+//
+// Tabs: the font is never asked to expand tabs (no DT_EXPANDTABS), and this font never jumps to
+// tab stops. By a deliberate choice each tab draws as the blank advance of one space, never as
+// the face's missing-glyph box, so the program's tab-indented controls text reads as indented.
 //
 // Drawing places each line's top at the rectangle's top plus its index times the line height,
 // left-aligned at the rectangle's left (DT_CENTER and DT_RIGHT align within the rectangle's

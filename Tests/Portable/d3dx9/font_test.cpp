@@ -274,17 +274,17 @@ TEST(FontCreation, FailsWhenNoFontCanBeLoaded)
     EXPECT_EQ(device.references, 1u);
 }
 
-// A family installed without any bold face, or empty when every family has one.
-std::string FamilyWithoutBold()
+// A family installed without any bold (or italic) face, or empty when every family has one.
+std::string FamilyWithout(bool portable::font::FontCandidate::*style)
 {
-    std::map<std::string, bool> hasBold;
+    std::map<std::string, bool> hasStyle;
     for (const portable::font::FontCandidate& candidate : portable::font::FindFontCandidates(FontRequest()))
     {
-        hasBold[candidate.family] = hasBold[candidate.family] || candidate.bold;
+        hasStyle[candidate.family] = hasStyle[candidate.family] || candidate.*style;
     }
-    for (const auto& [family, bold] : hasBold)
+    for (const auto& [family, has] : hasStyle)
     {
-        if (!bold)
+        if (!has)
         {
             return family;
         }
@@ -305,16 +305,29 @@ int InkOf(FontFace& face, const std::string& text)
     return ink;
 }
 
-TEST(FontCreation, MissingBoldOrItalicIsMadeSynthetically)
+TEST(FontCreation, ArialHasRealBoldAndItalicFaces)
+{
+    for (const bool italic : {false, true})
+    {
+        for (const int weight : {0, FW_NORMAL, FW_BOLD, 900})
+        {
+            FontRequest request;
+            request.faceName = "Arial";
+            request.weight = weight;
+            request.italic = italic;
+            const std::unique_ptr<FontFace> face = FontFace::Open(request, 18);
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(face->FamilyName(), "Liberation Sans");
+            EXPECT_FALSE(face->SyntheticBold()) << weight << " " << italic;
+            EXPECT_FALSE(face->SyntheticItalic()) << weight << " " << italic;
+        }
+    }
+}
+
+TEST(FontCreation, MissingBoldIsMadeSynthetically)
 {
     FontRequest request;
-    request.faceName = "Arial";
-    const std::unique_ptr<FontFace> regular = FontFace::Open(request, 18);
-    ASSERT_NE(regular, nullptr);
-    EXPECT_FALSE(regular->SyntheticBold());
-    EXPECT_FALSE(regular->SyntheticItalic());
-
-    request.faceName = FamilyWithoutBold();
+    request.faceName = FamilyWithout(&portable::font::FontCandidate::bold);
     if (request.faceName.empty())
     {
         GTEST_SKIP() << "every installed family has a bold face";
@@ -328,6 +341,26 @@ TEST(FontCreation, MissingBoldOrItalicIsMadeSynthetically)
     EXPECT_TRUE(bold->SyntheticBold());
     EXPECT_FALSE(plain->SyntheticBold());
     EXPECT_GT(InkOf(*bold, "Hello"), InkOf(*plain, "Hello")) << request.faceName;
+}
+
+TEST(FontCreation, MissingItalicIsMadeSynthetically)
+{
+    FontRequest request;
+    request.faceName = FamilyWithout(&portable::font::FontCandidate::italic);
+    if (request.faceName.empty())
+    {
+        GTEST_SKIP() << "every installed family has an italic face";
+    }
+    const std::unique_ptr<FontFace> upright = FontFace::Open(request, 32);
+    request.italic = true;
+    const std::unique_ptr<FontFace> slanted = FontFace::Open(request, 32);
+    ASSERT_NE(upright, nullptr);
+    ASSERT_NE(slanted, nullptr);
+    EXPECT_EQ(slanted->FamilyName(), request.faceName);
+    EXPECT_TRUE(slanted->SyntheticItalic());
+    EXPECT_FALSE(upright->SyntheticItalic());
+    // A slanted upright stroke is wider than the stroke itself.
+    EXPECT_GT(slanted->GetGlyph('l').width, upright->GetGlyph('l').width) << request.faceName;
 }
 
 // --- Size and measuring ------------------------------------------------------------------------
@@ -522,6 +555,21 @@ TEST(FontDraw, NeverWritesOutsideTheSurface)
             Draw(*face, "Wj\tg|\nQy_\xC5\xE9\n\n\x80", rect, format, surface);
             EXPECT_TRUE(surface.GuardIntact()) << rect.left << "," << rect.top << " format " << format;
         }
+    }
+}
+
+TEST(FontDraw, ExtremeSizesDrawSafely)
+{
+    for (const int height : {1, 2, -1, FontFace::kMaxHeight, -FontFace::kMaxHeight})
+    {
+        const std::unique_ptr<FontFace> face = OpenArialBold(height);
+        ASSERT_NE(face, nullptr) << height;
+        EXPECT_GE(face->LineHeight(), 1);
+        EXPECT_LE(face->Ascent(), face->LineHeight());
+        GuardedSurface surface(120, 40);
+        Draw(*face, "Wg\nj", RECT{-3, -5, 100, 30}, 0, surface);
+        Draw(*face, "Wg\nj", RECT{60, 10, 0, 0}, DT_NOCLIP, surface);
+        EXPECT_TRUE(surface.GuardIntact()) << height;
     }
 }
 
