@@ -2,7 +2,7 @@
 # Both install what is missing first (Debian packages, via tools/install-deps.sh).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-plain test-sanitize bench run build clean
+.PHONY: deps test test-plain test-sanitize bench run build windows clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -39,6 +39,14 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target benchmarks
 	bash tools/run-benchmarks.sh build/release
+
+# The Windows executable, cross-compiled with MinGW-w64: one self-contained .exe to hand to a
+# Windows user (it needs only what every Windows has, and the D3DX 9 runtime, d3dx9_43.dll).
+windows:
+	@bash tools/install-deps.sh tools/deps/build.txt tools/deps/windows.txt
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS) --target quorvane
+	@echo "Windows executable: $$(cat build/windows/quorvane-path.txt)"
 
 clean:
 	rm -rf build

@@ -10,6 +10,7 @@ target_include_directories(quorvane_system PUBLIC ${QUORVANE_RESOURCE_DIR})
 
 if(WIN32)
     # The Windows build area adds its executable (resources, manifest) itself.
+    quorvane_windows_program()
     return()
 endif()
 
