@@ -85,12 +85,14 @@ program_pid=$!
 
 # --- helpers ----------------------------------------------------------------------------------
 
+xdo() { timeout 15 xdotool "$@"; }
+
 # The first visible window with exactly this title, waiting at most $2 seconds (less if the
 # program ends meanwhile).
 window_of() {
     local deadline=$((SECONDS + $2)) id
     while [ $SECONDS -lt $deadline ]; do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        id=$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
         [ -n "$id" ] && echo "$id" && return 0
         kill -0 "$program_pid" 2>/dev/null || return 1
         sleep 0.2
@@ -100,17 +102,17 @@ window_of() {
 window_gone() {
     local deadline=$((SECONDS + $2))
     while [ $SECONDS -lt $deadline ]; do
-        [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
+        [ -z "$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
         sleep 0.2
     done
     return 1
 }
 # Absolute x, y, width, height of an X window.
 geometry_of() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    timeout 10 xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
         /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
-frame_of() { xwininfo -tree -id "$1" | awk '/Parent window id/ {print $4}'; }
+frame_of() { timeout 10 xwininfo -tree -id "$1" | awk '/Parent window id/ {print $4}'; }
 shot() { timeout 30 import -window root "$1" || fail "screenshot $1"; }
 # "r,g,b" of one pixel.
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
@@ -122,19 +124,34 @@ count_changed() {
     convert "$1" -crop "$3" +repage a.png && convert "$2" -crop "$3" +repage b.png &&
         compare -metric AE a.png b.png null: 2>&1 | awk '{print int($1)}'
 }
+# Takes screenshots into $2 until region $3 differs from screenshot $1 ("changed") or equals it
+# ("same"), for at most $5 seconds; prints the number of differing pixels of the last one.
+await_scene() {
+    local reference=$1 out=$2 region=$3 want=$4 deadline=$((SECONDS + $5)) n
+    while :; do
+        shot "$out"
+        n=$(count_changed "$reference" "$out" "$region")
+        if { [ "$want" = changed ] && [ "${n:-0}" -gt 0 ]; } || { [ "$want" = same ] && [ "$n" = 0 ]; } ||
+            [ $SECONDS -ge $deadline ]; then
+            echo "${n:-unknown}"
+            return
+        fi
+        sleep 0.5
+    done
+}
 key() {
-    xdotool windowactivate --sync "$main" >/dev/null 2>&1
-    xdotool key --delay 150 "$@"
+    xdo windowactivate --sync "$main" >/dev/null 2>&1
+    xdo key --delay 150 "$@"
 }
 menu_command() { # F10 opens the menu bar at File; Down opens File; then $1 more Downs
     key F10
     sleep 0.5
     local i
     for ((i = 0; i < $1 + 1; i++)); do
-        xdotool key Down
+        xdo key Down
         sleep 0.3
     done
-    xdotool key Return
+    xdo key Return
 }
 
 # --- start: window, device, frames ------------------------------------------------------------
@@ -186,9 +203,7 @@ changed=$(count_changed start.png start2.png "$scene")
 # --- Enter solves -----------------------------------------------------------------------------
 
 key Return
-sleep 1.5
-shot solved.png
-changed=$(count_changed start.png solved.png "$scene")
+changed=$(await_scene start.png solved.png "$scene" changed 15)
 [ "$changed" -gt 0 ] && pass "Enter solves: the chain moved ($changed pixels)" ||
     fail "Enter changed nothing on screen"
 
@@ -205,30 +220,27 @@ new_chain() { # $1 $2: the lengths to type
     local x y w h
     read -r x y w h < <(geometry_of "$dialog")
     # The template is 249 x 93 dialog units; the edits are centred at (138, 25) and (138, 49).
-    xdotool mousemove $((x + 138 * w / 249)) $((y + 25 * h / 93)) click 1
+    xdo mousemove $((x + 138 * w / 249)) $((y + 25 * h / 93)) click 1
     sleep 0.3
-    xdotool type --delay 80 "$1"
-    xdotool mousemove $((x + 138 * w / 249)) $((y + 49 * h / 93)) click 1
+    xdo type --delay 80 "$1"
+    xdo mousemove $((x + 138 * w / 249)) $((y + 49 * h / 93)) click 1
     sleep 0.3
-    xdotool type --delay 80 "$2"
+    xdo type --delay 80 "$2"
     sleep 0.3
     shot "dialog-$1-$2.png"
-    xdotool key Return
+    xdo key Return
     window_gone "New Chain" 20 || {
         fail "the New Chain dialog did not close on Return"
         return 1
     }
-    sleep 1.5
 }
 if new_chain 1 1; then
-    shot chain-1-1.png
-    changed=$(count_changed start.png chain-1-1.png "$scene")
+    changed=$(await_scene start.png chain-1-1.png "$scene" same 15)
     [ "$changed" = 0 ] && pass "New Chain 1, 1 replaces the solved chain by a fresh one (as at start)" ||
         fail "after New Chain 1, 1 the scene differs from the start in $changed pixels"
 fi
 if new_chain 0.5 0.25; then
-    shot chain-0.5-0.25.png
-    changed=$(count_changed start.png chain-0.5-0.25.png "$scene")
+    changed=$(await_scene start.png chain-0.5-0.25.png "$scene" changed 15)
     [ "$changed" -gt 0 ] && pass "New Chain 0.5, 0.25 draws a shorter chain ($changed pixels differ)" ||
         fail "New Chain 0.5, 0.25 left the scene as it was"
 fi
@@ -239,11 +251,15 @@ menu_command 1
 console=$(window_of "Quorvane Debug Console" 30)
 if [ -n "$console" ]; then
     pass "debug console opened"
-    # Keep it clear of the main window's close box.
-    xdotool windowmove "$console" 0 780 >/dev/null 2>&1
-    key Return
+    # Keep it clear of the main window and its close box.
+    xdo windowmove --sync "$console" 0 780 >/dev/null 2>&1
     sleep 1
-    shot console.png
+    read -r kx ky kw kh < <(geometry_of "$console")
+    shot console-empty.png
+    key Return
+    changed=$(await_scene console-empty.png console.png "${kw}x$kh+$kx+$ky" changed 15)
+    [ "$changed" -gt 0 ] && pass "the console shows the solve ($changed pixels)" ||
+        fail "Enter with the console open printed nothing in it"
 else
     fail "File > Open Debug Console opened no console window"
 fi
@@ -252,7 +268,7 @@ fi
 
 frame=$(frame_of "$main")
 read -r fx fy fw fh < <(geometry_of "$frame")
-xdotool mousemove $((fx + fw - 11)) $((fy + (cy - fy) / 2)) click 1
+xdo mousemove $((fx + fw - 11)) $((fy + (cy - fy) / 2)) click 1
 exit_code=
 for ((i = 0; i < 150; i++)); do
     if ! kill -0 "$program_pid" 2>/dev/null; then
