@@ -124,19 +124,23 @@ count_changed() {
     convert "$1" -crop "$3" +repage a.png && convert "$2" -crop "$3" +repage b.png &&
         compare -metric AE a.png b.png null: 2>&1 | awk '{print int($1)}'
 }
-# Takes screenshots into $2 until region $3 differs from screenshot $1 ("changed") or equals it
-# ("same"), for at most $5 seconds; prints the number of differing pixels of the last one.
+# Takes screenshots into $2 until region $3 differs from screenshot $1 ("changed", once two
+# screenshots in a row agree, so that a half-updated screen is not taken for the result) or
+# equals it ("same"), for at most $5 seconds; prints the number of pixels that differ from $1.
 await_scene() {
-    local reference=$1 out=$2 region=$3 want=$4 deadline=$((SECONDS + $5)) n
+    local reference=$1 out=$2 region=$3 want=$4 deadline=$((SECONDS + $5)) n steady
+    shot "$out"
     while :; do
+        sleep 0.3
+        cp "$out" previous.png
         shot "$out"
         n=$(count_changed "$reference" "$out" "$region")
-        if { [ "$want" = changed ] && [ "${n:-0}" -gt 0 ]; } || { [ "$want" = same ] && [ "$n" = 0 ]; } ||
-            [ $SECONDS -ge $deadline ]; then
+        steady=$(count_changed previous.png "$out" "$region")
+        if { [ "$want" = changed ] && [ "${n:-0}" -gt 0 ] && [ "$steady" = 0 ]; } ||
+            { [ "$want" = same ] && [ "$n" = 0 ]; } || [ $SECONDS -ge $deadline ]; then
             echo "${n:-unknown}"
             return
         fi
-        sleep 0.5
     done
 }
 key() {
