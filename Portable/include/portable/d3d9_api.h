@@ -1,6 +1,17 @@
 // The subset of Direct3D 9 that the program uses: the Direct3D object, the device, their records
 // and constants, with the names, values and signatures of the real interface. The implementation
-// is a software device (Portable/d3d9).
+// is a software device (Portable/d3d9):
+// - Direct3DCreate9 answers only D3D_SDK_VERSION. The object offers one adapter (the default,
+//   an X8R8G8B8 desktop) with one device type, HAL; other types are D3DERR_NOTAVAILABLE.
+// - GetDeviceCaps reports what the software device does: no hardware transform and lighting, no
+//   shaders (versions 0.0, no shader constants), one render target, every depth comparison and
+//   cull mode. Hardware or mixed vertex processing is therefore refused by CreateDevice.
+// - CreateDevice checks every argument (D3DERR_INVALIDCALL, and a null device, for what it
+//   cannot make) and writes back what it filled in (a zero windowed size becomes 1024 by 768).
+//   The device holds a reference on the object, so either may be released first.
+// - Render states and transforms start at the real defaults. Drawing (through the D3DX line and
+//   mesh) is accepted only between BeginScene and EndScene. Present hands the back buffer to the
+//   presenter installed through portable/presenter.h.
 #pragma once
 
 #include "portable/win32_types.h"

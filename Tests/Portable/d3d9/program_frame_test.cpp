@@ -42,23 +42,33 @@ protected:
         SoftwareDeviceTest::TearDown();
     }
 
-    // One frame as the engine draws it, with the camera at eye looking at the origin.
-    void DrawFrame(const D3DXVECTOR3& eye, const D3DXVECTOR3 chain[4])
+    // One frame as the engine draws it, the camera `distance` from the origin on the negative z
+    // axis looking along +z (the start-up camera is 2 away).
+    void DrawFrame(float distance, const D3DXVECTOR3 chain[4])
     {
-        D3DXMATRIX projection;
-        D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1024.0f / 768.0f, 0.1f, 1000.0f);
+        // The renderer's projection (45 degrees, 1024 / 768, 0.1 to 1000) and the camera's view,
+        // written out here so the image depends on the device alone, not on the maths library.
+        D3DXMATRIX projection{};
+        const float h = 2.41421356f; // 1 / tan(pi / 8)
+        projection._11 = h / (1024.0f / 768.0f);
+        projection._22 = h;
+        projection._33 = 1000.0f / (1000.0f - 0.1f);
+        projection._34 = 1.0f;
+        projection._43 = -0.1f * 1000.0f / (1000.0f - 0.1f);
         m_device->SetTransform(D3DTS_PROJECTION, &projection);
-        const D3DXVECTOR3 at(0.0f, 0.0f, 0.0f);
-        const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-        D3DXMATRIX view;
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        // Eye on the negative z axis looking at the origin, y up: a shift along z.
+        D3DXMATRIX view{};
+        view._11 = view._22 = view._33 = view._44 = 1.0f;
+        view._43 = distance;
         m_device->SetTransform(D3DTS_VIEW, &view);
         ASSERT_EQ(m_device->BeginScene(), D3D_OK);
         ClearAll(0xFF000032);
         m_device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
         m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-        D3DXMATRIX viewProjection;
-        D3DXMatrixMultiply(&viewProjection, &view, &projection);
+        // view x projection: only the last row changes, (0, 0, distance, 1) x projection.
+        D3DXMATRIX viewProjection = projection;
+        viewProjection._43 = distance * projection._33 + projection._43;
+        viewProjection._44 = distance * projection._34;
         auto line = [&](D3DXVECTOR3 from, D3DXVECTOR3 to, D3DCOLOR color)
         {
             const D3DXVECTOR3 points[] = {from, to};
@@ -66,8 +76,11 @@ protected:
         };
         auto sphere = [&](const D3DXVECTOR3& p)
         {
-            D3DXMATRIX world;
-            D3DXMatrixTranslation(&world, p.x, p.y, p.z);
+            D3DXMATRIX world{};
+            world._11 = world._22 = world._33 = world._44 = 1.0f;
+            world._41 = p.x;
+            world._42 = p.y;
+            world._43 = p.z;
             m_device->SetTransform(D3DTS_WORLD, &world);
             EXPECT_EQ(m_sphere->DrawSubset(0), D3D_OK);
         };
@@ -93,7 +106,7 @@ TEST_F(ProgramFrameTest, StartUpCameraShowsTheAxesAndTheChain)
     portable::HeadlessPresenter presenter;
     portable::SetPresenter(&presenter);
     const D3DXVECTOR3 chain[4] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0.5f, 0, 0.5f}};
-    DrawFrame(D3DXVECTOR3(0.0f, 0.0f, -2.0f), chain);
+    DrawFrame(2.0f, chain);
     portable::SetPresenter(nullptr);
     ASSERT_TRUE(presenter.HasFrame());
     const std::filesystem::path directory = std::filesystem::path(QUORVANE_TEST_OUTPUT_DIR) / "frames";
@@ -122,14 +135,14 @@ TEST_F(ProgramFrameTest, AFailedSolveShowsOnlyTheStartAndTargetSpheres)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const D3DXVECTOR3 chain[4] = {{0, 0, 0}, {nan, nan, nan}, {nan, nan, nan}, {0.5f, 0, 0.5f}};
-    DrawFrame(D3DXVECTOR3(0.0f, 0.0f, -2.0f), chain);
+    DrawFrame(2.0f, chain);
     // No links and no joint or end sphere: right of the target sphere only the red X axis shows,
     // and where the first link covered it before, it is red now.
     EXPECT_EQ(CountNot(kBackground, 730, 0, 1024, 384), 0);
     EXPECT_EQ(CountNot(kBackground, 730, 385, 1024, 768), 0);
     EXPECT_EQ(Pixel(900, 384), kRed);
     EXPECT_EQ(Pixel(600, 384), kRed);
-    EXPECT_EQ(Pixel(990, 384), kBackground); // the axis ends at x = 0.905, column 975
+    EXPECT_EQ(Pixel(990, 384), kBackground);                 // the axis ends at x = 0.905, column 975
     EXPECT_GT(CountNot(kBackground, 680, 360, 715, 375), 0); // the target sphere
     EXPECT_GT(CountNot(kBackground, 490, 360, 510, 375), 0); // the start sphere
 }
