@@ -1,10 +1,12 @@
-// The cost of cChain::Solve beside its floor: the bare formatting of its six trace lines. Both
-// write to a discarded standard output, so the difference is what the solve itself costs.
+// The cost of cChain::Solve beside its floor: the bare formatting of its six trace lines, the same
+// calls with the same values. Both write to a discarded standard output, so the difference is what
+// the solve costs beyond its trace (aim: under 150 ns).
 #include "cChain.h"
 #include "FloatMath.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <fcntl.h>
@@ -112,6 +114,45 @@ void BM_TraceFormattingOnly(benchmark::State& _state)
     }
 }
 BENCHMARK(BM_TraceFormattingOnly);
+
+// The same two figures taken in alternating batches within each iteration, so that a change of
+// machine load between the two benchmarks above cannot pass for a cost of the solve. Reported as
+// counters in nanoseconds per solve: solve, trace_only and their difference, beyond_trace.
+void BM_SolveBeyondTracePaired(benchmark::State& _state)
+{
+    constexpr int kBatch = 32;
+    using Clock = std::chrono::steady_clock;
+    cChain chain(1.0f, 1.0f);
+    TraceValues values = ConstructedChainTrace();
+    const RedirectStdout discard;
+    Clock::duration solving{}, formatting{};
+    for (auto _ : _state)
+    {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+        {
+            chain.m_target = kConstructedTarget;
+            chain.Solve();
+            benchmark::DoNotOptimize(chain.m_end);
+        }
+        const Clock::time_point solved = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+        {
+            benchmark::DoNotOptimize(&values);
+            PrintTrace(values);
+        }
+        const Clock::time_point formatted = Clock::now();
+        solving += solved - start;
+        formatting += formatted - solved;
+    }
+    const double solves = static_cast<double>(_state.iterations()) * kBatch;
+    const double solveNs = std::chrono::duration<double, std::nano>(solving).count() / solves;
+    const double traceNs = std::chrono::duration<double, std::nano>(formatting).count() / solves;
+    _state.counters["solve"] = solveNs;
+    _state.counters["trace_only"] = traceNs;
+    _state.counters["beyond_trace"] = solveNs - traceNs;
+}
+BENCHMARK(BM_SolveBeyondTracePaired);
 
 // What the given writer prints, caught in a temporary file.
 template <typename Writer> std::string Captured(Writer _write)
