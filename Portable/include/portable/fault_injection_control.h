@@ -80,6 +80,16 @@ std::vector<JournalEntry> Journal();
 // The names of the journaled calls, in order; when `only` is not empty, only the calls named in it.
 std::vector<std::string> JournalCalls(const std::vector<std::string>& only = {});
 
+// Sets the faults that a text describes, as a program started by a test reads them from its
+// environment. Entries are separated by ';': "<call>=<hr>[*<times>|*always][@<skip>]", the
+// HRESULT in hexadecimal ("0x88760868") or as one of the names D3DERR_INVALIDCALL,
+// D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET, D3DERR_DRIVERINTERNALERROR, D3DERR_NOTAVAILABLE,
+// D3DERR_OUTOFVIDEOMEMORY, E_FAIL, E_OUTOFMEMORY; times defaults to 1 and skip to 0. For
+// example "IDirect3DDevice9::TestCooperativeLevel=D3DERR_DEVICELOST*3;D3DXCreateLine=E_FAIL".
+// An empty text sets nothing. On a malformed entry nothing at all is set, and false is returned
+// with the reason in *error when given.
+bool ApplyFaultSpec(const std::string& spec, std::string* error = nullptr);
+
 // Back to "nothing fails": every fault, count, caps override and the journal are dropped and
 // journaling stops.
 void Reset();

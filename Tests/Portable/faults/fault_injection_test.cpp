@@ -210,3 +210,47 @@ TEST_F(FaultInjectionTest, ResetDropsEverything)
     ASSERT_EQ(m_direct3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
     EXPECT_EQ(caps.NumSimultaneousRTs, 1u);
 }
+
+TEST_F(FaultInjectionTest, AFaultTextSetsItsFaults)
+{
+    std::string error;
+    ASSERT_TRUE(faults::ApplyFaultSpec("IDirect3DDevice9::TestCooperativeLevel=D3DERR_DEVICELOST*2;"
+                                       "IDirect3DDevice9::SetRenderState=0x80004005@1;"
+                                       "IDirect3DDevice9::Clear=E_OUTOFMEMORY*always",
+                                       &error))
+        << error;
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, FALSE), E_FAIL);
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(m_device->Clear(0, nullptr, 7, 0, 1.0f, 0), E_OUTOFMEMORY);
+    }
+    EXPECT_TRUE(faults::ApplyFaultSpec("", &error));
+}
+
+TEST_F(FaultInjectionTest, AMalformedFaultTextSetsNothing)
+{
+    const char* malformed[] = {
+        "IDirect3DDevice9::BeginScene",
+        "=E_FAIL",
+        "IDirect3DDevice9::BeginScene=E_NOPE",
+        "IDirect3DDevice9::BeginScene=0x",
+        "IDirect3DDevice9::BeginScene=0x1FFFFFFFF",
+        "IDirect3DDevice9::BeginScene=E_FAIL*x",
+        "IDirect3DDevice9::BeginScene=E_FAIL@-1",
+        "IDirect3DDevice9::BeginScene=12345",
+    };
+    for (const char* text : malformed)
+    {
+        std::string error;
+        // A good entry first: it must not be set either.
+        EXPECT_FALSE(faults::ApplyFaultSpec(std::string("IDirect3DDevice9::EndScene=E_FAIL;") + text, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_EQ(m_device->BeginScene(), D3D_OK) << text;
+        EXPECT_EQ(m_device->EndScene(), D3D_OK) << text;
+    }
+}
