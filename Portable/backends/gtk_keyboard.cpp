@@ -96,12 +96,16 @@ UINT VirtualKeyOf(const GdkEventKey& event)
 
 bool KeyTranslator::Translate(const GdkEventKey& event, Key& out)
 {
-    const UINT code = VirtualKeyOf(event);
+    const bool press = event.type == GDK_KEY_PRESS;
+    const uint8_t keycode = static_cast<uint8_t>(event.hardware_keycode & 0xFF);
+    // A key goes up with the code it went down with, even if Num Lock or the layout changed
+    // while it was held: otherwise its code would stay down for the program.
+    UINT code = !press && m_codeOfKeycode[keycode] != 0 ? m_codeOfKeycode[keycode] : VirtualKeyOf(event);
     if (code == 0 || code > 0xFE)
         return false;
-    const bool press = event.type == GDK_KEY_PRESS;
     const bool wasDown = m_down[code] != 0;
     m_down[code] = press ? 1 : 0;
+    m_codeOfKeycode[keycode] = press ? static_cast<uint8_t>(code) : 0;
     out.virtualKey = code;
     out.action = !press ? KeyAction::Up : (wasDown ? KeyAction::Repeat : KeyAction::Down);
     out.systemKey = code == VK_F10 || code == VK_MENU || (event.state & GDK_MOD1_MASK) != 0;
@@ -112,5 +116,7 @@ void KeyTranslator::Reset()
 {
     for (uint8_t& down : m_down)
         down = 0;
+    for (uint8_t& code : m_codeOfKeycode)
+        code = 0;
 }
 } // namespace portable::gtk

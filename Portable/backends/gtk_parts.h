@@ -48,7 +48,8 @@ public:
     void Reset();
 
 private:
-    uint8_t m_down[256] = {};
+    uint8_t m_down[256] = {};          // by virtual-key code
+    uint8_t m_codeOfKeycode[256] = {}; // the code each held hardware key went down with
 };
 
 // The virtual-key code of a key event, 0 when the key has none. Letters give the capital's code

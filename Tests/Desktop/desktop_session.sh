@@ -13,7 +13,7 @@ xvfb_pid=""
 wm_pid=""
 program_pid=""
 program_rc=""
-shot_count=0
+program_env=() # NAME=value settings the program starts with
 
 cleanup() {
     for pid in "$program_pid" "$wm_pid" "$xvfb_pid"; do
@@ -30,10 +30,11 @@ trap cleanup EXIT
 log() { echo "[desktop] $*"; }
 
 # Saves a screenshot named after the step, for the failure report and for looking at.
+# Numbered by the shots already there, as it runs in a subshell when its name is captured.
 shot() {
-    shot_count=$((shot_count + 1))
-    local file
-    file="$OUTPUT_DIR/$(printf '%02d' "$shot_count")-$1.png"
+    local count file
+    count=$(find "$OUTPUT_DIR" -maxdepth 1 -name '[0-9]*.png' | wc -l)
+    file="$OUTPUT_DIR/$(printf '%02d' $((count + 1)))-$1.png"
     import -window root "$file" 2>/dev/null || { echo "screenshot failed" >&2; return 1; }
     echo "$file"
 }
@@ -63,6 +64,10 @@ wait_until() {
 }
 
 start_desktop() {
+    local tool
+    for tool in Xvfb openbox xdotool import convert xclip xprop xwininfo xdpyinfo xset python3; do
+        command -v "$tool" >/dev/null || fail "$tool is missing: install the packages of tools/deps/desktop.txt"
+    done
     mkdir -p "$OUTPUT_DIR"
     rm -f "$OUTPUT_DIR"/*.png "$OUTPUT_DIR"/*.txt
     export DISPLAY=":$DESKTOP_DISPLAY"
@@ -79,7 +84,7 @@ start_desktop() {
 }
 
 start_program() {
-    "$PROGRAM" >"$OUTPUT_DIR/stdout.txt" 2>"$OUTPUT_DIR/stderr.txt" &
+    env "${program_env[@]}" "$PROGRAM" >"$OUTPUT_DIR/stdout.txt" 2>"$OUTPUT_DIR/stderr.txt" &
     program_pid=$!
     main_window=$(wait_window "^Quorvane - Orlenby - Engineering Test\$" 20) || fail "the main window did not appear"
     # The first frames take a moment to show.

@@ -60,14 +60,17 @@ scenario_window() {
     expect_at_least "controls text" "$(count "$file" "$text_box" white)" 800
     expect_at_least "chain line" "$(count "$file" 560,380,940,389 white)" 200
 
-    # The X axis lies under the chain's first link until the camera rises (R held).
+    # The X axis lies under the unsolved chain, and the Z axis points away from the camera: solved,
+    # and seen from above and from the side (R and D held), both show.
     focus_main
-    xdotool keydown r
+    xdotool key Return
+    xdotool keydown r keydown d
     sleep 0.6
-    xdotool keyup r
+    xdotool keyup r keyup d
     sleep 0.3
-    file=$(shot camera-raised)
-    expect_at_least "red X axis" "$(count "$file" 520,300,1024,768 red)" 40
+    file=$(shot camera-moved)
+    expect_at_least "red X axis" "$(count "$file" 0,0,1024,768 red)" 40
+    expect_at_least "blue Z axis" "$(count "$file" 0,0,1024,768 blue)" 20
 }
 
 scenario_solve() {
@@ -75,7 +78,7 @@ scenario_solve() {
     before=$(shot before-enter)
     expect_at_least "sphere at the joint before Enter" "$(count "$before" "$joint_box" white)" 10
     focus_main
-    xdotool key Return
+    xdotool key KP_Enter # the keypad's Enter solves like the main one
     sleep 0.5
     after=$(shot after-enter)
     # Solved, the joint is at (0.911, 0, -0.411), off the right edge: its sphere has gone, and
@@ -89,10 +92,11 @@ scenario_keypad() {
     local before after
     focus_main
     before=$(shot before-keypad)
-    # Num Lock on: keypad 7 moves the target up (+Y) for as long as it is held.
-    xdotool keydown KP_7
+    # The keypad's 7 key is sent as its plain keysym, KP_Home: with Num Lock on the X server makes
+    # it KP_7 (xdotool would toggle Num Lock itself to produce KP_7). Held, it moves the target up.
+    xdotool keydown KP_Home
     sleep 1.0
-    xdotool keyup KP_7
+    xdotool keyup KP_Home
     sleep 0.3
     after=$(shot keypad7-held)
     expect_at_most "target sphere left its place" "$(count "$after" "$target_box" white)" 2
@@ -155,6 +159,16 @@ scenario_new_chain_cancel() {
     expect_at_most "joint of a chain after the close box" "$(count "$after" "$half_joint_box" white)" 2
 }
 
+# The console scenario runs in a German locale when one can be made: the decimal comma must not
+# reach the program's printf and atof (GTK must leave LC_NUMERIC alone).
+prepare_console() {
+    mkdir -p "$OUTPUT_DIR/locale"
+    if localedef -i de_DE -f UTF-8 "$OUTPUT_DIR/locale/de_DE.UTF-8" >/dev/null 2>&1; then
+        program_env=(LOCPATH="$OUTPUT_DIR/locale" LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8)
+        log "running in the de_DE.UTF-8 locale"
+    fi
+}
+
 scenario_console() {
     choose_menu_item 1 2
     local console
@@ -175,6 +189,21 @@ scenario_console() {
     done
     grep -qE "^Quorvane Algorithm Time: [0-9]+ milliseconds$" <<<"$text" || fail "the console shows no algorithm time"
     log "console shows the trace and the time"
+
+    # Enter held past the keyboard's auto-repeat delay still solves once: the repeats arrive as
+    # further key-downs without key-ups.
+    local solves_before solves_after
+    solves_before=$(grep -c "^Quorvane Algorithm Time" <<<"$text")
+    focus_main
+    xdotool keydown Return
+    sleep 1.5
+    xdotool keyup Return
+    sleep 0.5
+    text=$(selected_text_of "$console")
+    solves_after=$(grep -c "^Quorvane Algorithm Time" <<<"$text")
+    [ "$solves_after" -eq $((solves_before + 1)) ] ||
+        fail "holding Enter solved $((solves_after - solves_before)) times, not once"
+    log "holding Enter solved once"
 
     # New Chain prints the lengths, with a decimal point.
     open_new_chain 0.5 2
@@ -247,6 +276,7 @@ scenario_exit_menu() {
 
 declare -F "scenario_$scenario" >/dev/null || fail "no scenario named $scenario"
 start_desktop
+if declare -F "prepare_$scenario" >/dev/null; then "prepare_$scenario"; fi
 start_program
 "scenario_$scenario"
 if [ -n "$program_pid" ]; then
