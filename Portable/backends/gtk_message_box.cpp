@@ -44,7 +44,7 @@ MessageBoxWindow::MessageBoxWindow(HWND box, const std::string& text, const std:
     GtkWidget* label = gtk_label_new(text.c_str());
     gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(label), 80);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 100);
     gtk_widget_set_valign(label, GTK_ALIGN_CENTER);
     gtk_box_pack_start(GTK_BOX(body), label, TRUE, TRUE, 0);
     gtk_box_pack_start(GTK_BOX(column), body, TRUE, TRUE, 0);

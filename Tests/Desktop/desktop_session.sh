@@ -23,7 +23,6 @@ cleanup() {
             kill -9 "$pid" 2>/dev/null
         fi
     done
-    rm -f "/tmp/.X${DESKTOP_DISPLAY}-lock" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -31,10 +30,15 @@ log() { echo "[desktop] $*"; }
 
 # Saves a screenshot named after the step, for the failure report and for looking at.
 # Numbered by the shots already there, as it runs in a subshell when its name is captured.
-shot() {
-    local count file
+shot_name() {
+    local count
     count=$(find "$OUTPUT_DIR" -maxdepth 1 -name '[0-9]*.png' | wc -l)
-    file="$OUTPUT_DIR/$(printf '%02d' $((count + 1)))-$1.png"
+    echo "$OUTPUT_DIR/$(printf '%02d' $((count + 1)))-$1.png"
+}
+
+shot() {
+    local file
+    file=$(shot_name "$1")
     import -window root "$file" 2>/dev/null || { echo "screenshot failed" >&2; return 1; }
     echo "$file"
 }
@@ -70,10 +74,21 @@ start_desktop() {
     done
     mkdir -p "$OUTPUT_DIR"
     rm -f "$OUTPUT_DIR"/*.png "$OUTPUT_DIR"/*.txt
-    export DISPLAY=":$DESKTOP_DISPLAY"
     unset WAYLAND_DISPLAY QUORVANE_PLATFORM
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$OUTPUT_DIR/xvfb.txt" 2>&1 &
-    xvfb_pid=$!
+    if [ -e "/tmp/.X${DESKTOP_DISPLAY}-lock" ] || [ -e "/tmp/.X11-unix/X${DESKTOP_DISPLAY}" ]; then
+        # The test's own display number is taken by another server: let Xvfb pick a free one.
+        local chosen="$OUTPUT_DIR/display-number"
+        rm -f "$chosen"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$OUTPUT_DIR/xvfb.txt" 2>&1 3>"$chosen" &
+        xvfb_pid=$!
+        wait_until 20 "[ -s '$chosen' ]" || fail "the X server did not start"
+        read -r DESKTOP_DISPLAY <"$chosen"
+    else
+        Xvfb ":$DESKTOP_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$OUTPUT_DIR/xvfb.txt" 2>&1 &
+        xvfb_pid=$!
+    fi
+    export DISPLAY=":$DESKTOP_DISPLAY"
+    log "X server on $DISPLAY"
     wait_until 10 xdpyinfo -display "$DISPLAY" || fail "the X server on $DISPLAY did not start"
     # A window manager gives the windows their captions, close boxes and the keyboard focus.
     openbox --sm-disable >"$OUTPUT_DIR/openbox.txt" 2>&1 &
@@ -149,6 +164,29 @@ expect_at_most() {
     log "$what: $got pixels"
 }
 
+# Takes screenshots until the count of CLASS pixels in BOX is at least / at most LIMIT, within
+# SECONDS; keeps the last shot under NAME. A slow machine only makes it take longer.
+#   expect_eventually NAME WHAT BOX CLASS (at_least|at_most) LIMIT [SECONDS]
+expect_eventually() {
+    local name=$1 what=$2 box=$3 class=$4 relation=$5 limit=$6 seconds=${7:-10}
+    local deadline=$((SECONDS + seconds)) file got
+    while :; do
+        file="$OUTPUT_DIR/probe.png"
+        import -window root "$file" 2>/dev/null
+        got=$(count "$file" "$box" "$class" 2>/dev/null || echo -1)
+        if [ "$got" -ge 0 ]; then
+            if { [ "$relation" = at_least ] && [ "$got" -ge "$limit" ]; } ||
+                { [ "$relation" = at_most ] && [ "$got" -le "$limit" ]; }; then
+                break
+            fi
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what: $got pixels, expected ${relation/_/ } $limit"
+        sleep 0.2
+    done
+    cp "$file" "$(shot_name "$name")"
+    log "$what: $got pixels"
+}
+
 # Gives the main window the keyboard focus (the window manager's activation).
 focus_main() {
     xdotool windowactivate --sync "$main_window" >/dev/null 2>&1 || true
@@ -200,6 +238,20 @@ selected_text_of() {
     xdotool key ctrl+a
     sleep 0.3
     timeout 5 xclip -o -selection primary 2>/dev/null
+}
+
+# Reads a window's text (selected_text_of) until it matches the extended regular expression, at
+# most $3 seconds; the last text read is in window_text.
+window_text=""
+wait_for_text() {
+    local window=$1 pattern=$2 limit=${3:-10}
+    local deadline=$((SECONDS + limit))
+    while :; do
+        window_text=$(selected_text_of "$window")
+        grep -qE -- "$pattern" <<<"$window_text" && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.3
+    done
 }
 
 clipboard_text() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }

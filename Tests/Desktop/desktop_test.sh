@@ -67,9 +67,8 @@ scenario_window() {
     xdotool keydown r keydown d
     sleep 0.6
     xdotool keyup r keyup d
-    sleep 0.3
-    file=$(shot camera-moved)
-    expect_at_least "red X axis" "$(count "$file" 0,0,1024,768 red)" 40
+    expect_eventually camera-moved "red X axis" 0,0,1024,768 red at_least 40
+    file=$(ls "$OUTPUT_DIR"/*-camera-moved.png)
     expect_at_least "blue Z axis" "$(count "$file" 0,0,1024,768 blue)" 20
 }
 
@@ -79,11 +78,10 @@ scenario_solve() {
     expect_at_least "sphere at the joint before Enter" "$(count "$before" "$joint_box" white)" 10
     focus_main
     xdotool key KP_Enter # the keypad's Enter solves like the main one
-    sleep 0.5
-    after=$(shot after-enter)
     # Solved, the joint is at (0.911, 0, -0.411), off the right edge: its sphere has gone, and
     # the end's sphere is on the target.
-    expect_at_most "sphere at the old joint after Enter" "$(count "$after" "$joint_box" white)" 2
+    expect_eventually after-enter "sphere at the old joint after Enter" "$joint_box" white at_most 2
+    after=$(ls "$OUTPUT_DIR"/*-after-enter.png)
     expect_at_least "end sphere on the target" "$(count "$after" "$target_box" white)" 10
     expect_at_least "changed pixels at the joint" "$(diff_count "$before" "$after" "$joint_box")" 10
 }
@@ -95,12 +93,11 @@ scenario_keypad() {
     # The keypad's 7 key is sent as its plain keysym, KP_Home: with Num Lock on the X server makes
     # it KP_7 (xdotool would toggle Num Lock itself to produce KP_7). Held, it moves the target up.
     xdotool keydown KP_Home
-    sleep 1.0
+    sleep 1.5
     xdotool keyup KP_Home
-    sleep 0.3
-    after=$(shot keypad7-held)
-    expect_at_most "target sphere left its place" "$(count "$after" "$target_box" white)" 2
-    expect_at_least "target sphere above its place" "$(count "$after" 672,120,722,350 white)" 10
+    expect_eventually keypad7-held "target sphere left its place" "$target_box" white at_most 2
+    after=$(ls "$OUTPUT_DIR"/*-keypad7-held.png)
+    expect_at_least "target sphere above its place" "$(count "$after" 672,100,722,350 white)" 10
     # Num Lock off: the same key is Home, which the program does not use; the target stays.
     xdotool key Num_Lock
     sleep 0.2
@@ -134,9 +131,8 @@ scenario_new_chain() {
     shot new-chain-dialog >/dev/null
     xdotool key Return
     wait_until 5 window_gone "'^New Chain\$'" || fail "Enter did not close the dialog"
-    sleep 0.5
-    after=$(shot after-new-chain)
-    expect_at_least "joint sphere of the new chain" "$(count "$after" "$half_joint_box" white)" 10
+    expect_eventually after-new-chain "joint sphere of the new chain" "$half_joint_box" white at_least 10
+    after=$(ls "$OUTPUT_DIR"/*-after-new-chain.png)
     expect_at_least "end sphere of the new chain" "$(count "$after" "$joint_box" white)" 10
 }
 
@@ -175,19 +171,20 @@ scenario_console() {
     console=$(wait_window "^Quorvane Debug Console\$" 10) || fail "the debug console did not open"
     focus_main
     xdotool key Return
-    sleep 0.8
+    wait_for_text "$console" "^Quorvane Algorithm Time: [0-9]+ milliseconds$" ||
+        fail "the console shows no algorithm time after Enter"
     shot console-after-enter >/dev/null
-    local text
-    text=$(selected_text_of "$console")
+    local text=$window_text
     printf '%s\n' "$text" >"$OUTPUT_DIR/console.txt"
     local line
-    for line in "First rotation angle onto XZ plane: " "Rotation of first link along Y axis: " \
-        "Rotation of second link from first along Y axis: " "Position of Link 1 Start: (0.000000, 0.000000, 0.000000)" \
-        "Position of Link 1 End and Link 2 Start: (0.911438, 0.000000, -0.411438)" \
-        "Position of Link 2 End: (0.500000, 0.000000, 0.500000)"; do
-        grep -qF "$line" <<<"$text" || fail "the console does not show '$line'"
+    for line in "^First rotation angle onto XZ plane: -?0\.000000$" \
+        "^Rotation of first link along Y axis: -0\.424031$" \
+        "^Rotation of second link from first along Y axis: 2\.418858$" \
+        "^Position of Link 1 Start: \(-?0\.000000, -?0\.000000, -?0\.000000\)$" \
+        "^Position of Link 1 End and Link 2 Start: \(0\.911438, -?0\.000000, -0\.411438\)$" \
+        "^Position of Link 2 End: \(0\.500000, -?0\.000000, 0\.500000\)$"; do
+        grep -qE -- "$line" <<<"$text" || fail "the console does not show a line like '$line'"
     done
-    grep -qE "^Quorvane Algorithm Time: [0-9]+ milliseconds$" <<<"$text" || fail "the console shows no algorithm time"
     log "console shows the trace and the time"
 
     # Enter held past the keyboard's auto-repeat delay still solves once: the repeats arrive as
@@ -198,7 +195,14 @@ scenario_console() {
     xdotool keydown Return
     sleep 1.5
     xdotool keyup Return
-    sleep 0.5
+    local deadline=$((SECONDS + 10))
+    while :; do
+        text=$(selected_text_of "$console")
+        solves_after=$(grep -c "^Quorvane Algorithm Time" <<<"$text")
+        [ "$solves_after" -le "$solves_before" ] && [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.3
+    done
+    sleep 0.5 # a second solve would show by now
     text=$(selected_text_of "$console")
     solves_after=$(grep -c "^Quorvane Algorithm Time" <<<"$text")
     [ "$solves_after" -eq $((solves_before + 1)) ] ||
@@ -209,10 +213,9 @@ scenario_console() {
     open_new_chain 0.5 2
     xdotool key Return
     wait_until 5 window_gone "'^New Chain\$'" || fail "Enter did not close the dialog"
-    sleep 0.5
-    text=$(selected_text_of "$console")
-    grep -qF "New Chain; Link 1 Length: 0.500000, Link 2 Length: 2.000000" <<<"$text" ||
+    wait_for_text "$console" "New Chain; Link 1 Length: 0\.500000, Link 2 Length: 2\.000000" ||
         fail "the console does not show the new chain's lengths"
+    log "the console shows the new chain's lengths"
 
     # Close Debug Console removes the window; the program goes on.
     choose_menu_item 1 3
