@@ -1,6 +1,7 @@
 #include "cChain.h"
 
 #include "FloatMath.h"
+#include "cEngine.h"
 
 #include <cstdio>
 
@@ -58,15 +59,57 @@ float QuadrantTurn(Quadrant _quadrant)
     }
     return 0.0f;
 }
+
+// The sphere that marks each point: radius 0.05, six slices and six stacks, centred on the
+// origin of its own space.
+constexpr float kSphereRadius = 0.05f;
+constexpr UINT kSphereSlices = 6;
+constexpr UINT kSphereStacks = 6;
+
+// The links are drawn in opaque white: every channel 255, which the colour conversion clamps.
+const D3DXCOLOR kLinkColor(255.0f, 255.0f, 255.0f, 255.0f);
+
+// The renderer's device, borrowed without a reference; none when the engine has no renderer yet
+// or the renderer has no device.
+IDirect3DDevice9* RendererDevice()
+{
+    const cEngine* const engine = cEngine::GetInstance();
+    return engine->m_renderer != nullptr ? engine->m_renderer->m_D3DDevice : nullptr;
+}
+
+// One sphere at the point: the world transform moves the mesh there, then its one subset is
+// drawn under the frame's render states (wireframe, counter-clockwise faces culled, unlit).
+// Without a device or a mesh there is nothing to draw it with.
+void DrawSphereAt(IDirect3DDevice9* _device, ID3DXMesh* _mesh, const D3DXVECTOR3& _point)
+{
+    if (_device == nullptr || _mesh == nullptr)
+    {
+        return;
+    }
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, _point.x, _point.y, _point.z);
+    _device->SetTransform(D3DTS_WORLD, &world);
+    _mesh->DrawSubset(0);
+}
 } // namespace
 
+// The geometry needs nothing else; the drawing resources come from the engine's renderer: the
+// device is taken first and the sphere mesh is made on it last. Without a device (no engine
+// started, or no device could be created) the chain has no mesh and draws only its lines.
 cChain::cChain(float _length1, float _length2)
     : m_link1(_length1, m_start, m_joint), m_link2(_length2, m_joint, m_end), m_start(0.0f, 0.0f, 0.0f),
       m_joint(_length1, 0.0f, 0.0f), m_end(_length1 + _length2, 0.0f, 0.0f), m_target(0.5f, 0.0f, 0.5f),
       m_sphereMesh(nullptr), m_device(nullptr)
 {
+    m_device = RendererDevice();
+    if (m_device != nullptr)
+    {
+        D3DXCreateSphere(m_device, kSphereRadius, kSphereSlices, kSphereStacks, &m_sphereMesh, NULL);
+    }
 }
 
+// The mesh holds its own reference on the device, so releasing it after the renderer has given
+// up the device, as at shutdown, is in order. The device itself is borrowed and not released.
 cChain::~cChain()
 {
     if (m_sphereMesh != nullptr)
@@ -167,4 +210,23 @@ void cChain::Solve()
            static_cast<double>(m_joint.y), static_cast<double>(m_joint.z));
     printf("Position of Link 2 End: (%f, %f, %f)\n", static_cast<double>(m_end.x), static_cast<double>(m_end.y),
            static_cast<double>(m_end.z));
+}
+
+// Spheres at the start, the joint and the end, the two links as white lines, then the sphere at
+// the target. A point that is not a number (left by an unreachable solve) draws nothing, neither
+// its sphere nor a line to or from it.
+void cChain::Draw()
+{
+    DrawSphereAt(m_device, m_sphereMesh, m_start);
+    DrawSphereAt(m_device, m_sphereMesh, m_joint);
+    DrawSphereAt(m_device, m_sphereMesh, m_end);
+
+    cGraphicsRenderer* const renderer = cEngine::GetInstance()->m_renderer;
+    if (renderer != nullptr)
+    {
+        renderer->DrawLine(m_start, m_joint, kLinkColor);
+        renderer->DrawLine(m_joint, m_end, kLinkColor);
+    }
+
+    DrawSphereAt(m_device, m_sphereMesh, m_target);
 }

@@ -31,7 +31,7 @@ public:
     void CheckDeviceCaps();
     void SetProjection();          // 45 degree vertical field of view, back-buffer aspect, 0.1 to 1000
     void BeginFrame();             // view transform, begin scene, clear, wireframe, cull CCW
-    void DrawLine(D3DXVECTOR3 _start, D3DXVECTOR3 _end, D3DXCOLOR _colour);
+    void DrawLine(D3DXVECTOR3 _start, D3DXVECTOR3 _end, D3DXCOLOR _lineColor);
     void DrawTextPacket(cTextPacket* _packet);   // a packet without a font is skipped
 
     IDirect3D9* m_D3DObject;
