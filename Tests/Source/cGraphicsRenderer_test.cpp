@@ -1,0 +1,666 @@
+#include "cGraphicsRenderer.h"
+
+#include "RecordingFont.h"
+#include "RenderingFixture.h"
+#include "SoftwareDeviceFixture.h"
+
+#include "portable/fault_injection_control.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace faults = portable::faults;
+using test_support::DebugOutputCapture;
+using test_support::FakeWindow;
+using test_support::IsTraceLine;
+
+const char* const kRendererFile = "Source/cGraphicsRenderer.cpp";
+
+// Each test starts from "nothing fails" and leaves it so.
+class RendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { faults::Reset(); }
+    void TearDown() override { faults::Reset(); }
+
+    // A renderer started with a fake window.
+    std::unique_ptr<cGraphicsRenderer> Started()
+    {
+        std::unique_ptr<cGraphicsRenderer> renderer(new cGraphicsRenderer());
+        EXPECT_TRUE(renderer->Initialize(FakeWindow()));
+        return renderer;
+    }
+
+    // The arguments of the journaled calls named `call`, in order.
+    static std::vector<std::string> ArgsOf(const std::string& _call)
+    {
+        std::vector<std::string> args;
+        for (const faults::JournalEntry& entry : faults::Journal())
+        {
+            if (entry.call == _call)
+            {
+                args.push_back(entry.args);
+            }
+        }
+        return args;
+    }
+};
+
+D3DCAPS9 Caps(DWORD _devCaps, DWORD _vertexShader, DWORD _pixelShader, DWORD _maxConstants = 0, DWORD _targets = 1)
+{
+    D3DCAPS9 caps{};
+    caps.DeviceType = D3DDEVTYPE_HAL;
+    caps.DevCaps = _devCaps;
+    caps.VertexShaderVersion = _vertexShader;
+    caps.PixelShaderVersion = _pixelShader;
+    caps.MaxVertexShaderConst = _maxConstants;
+    caps.NumSimultaneousRTs = _targets;
+    return caps;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and start-up
+
+TEST_F(RendererTest, StartsEmptyWithBothShaderFlagsSet)
+{
+    const cGraphicsRenderer renderer;
+    EXPECT_EQ(renderer.m_D3DObject, nullptr);
+    EXPECT_EQ(renderer.m_D3DDevice, nullptr);
+    EXPECT_EQ(renderer.m_D3DLine, nullptr);
+    EXPECT_TRUE(renderer.m_D3DDeviceCaps.m_pixelShader30);
+    EXPECT_TRUE(renderer.m_D3DDeviceCaps.m_vertexShader30);
+    EXPECT_EQ(renderer.m_D3DDeviceCaps.m_capsFlags, 0u);
+    EXPECT_EQ(renderer.m_D3DDeviceCaps.m_maxVertexShaderConst, 0u);
+    EXPECT_EQ(renderer.m_D3DDeviceCaps.m_numSimultaneousRTs, 0u);
+}
+
+TEST_F(RendererTest, InitializeFillsThePresentParametersAndCreatesDeviceAndLine)
+{
+    HWND window = FakeWindow(7);
+    cGraphicsRenderer renderer;
+    faults::StartJournal();
+    EXPECT_TRUE(renderer.Initialize(window));
+    faults::StopJournal();
+
+    const D3DPRESENT_PARAMETERS& pp = renderer.m_D3DPP;
+    EXPECT_EQ(pp.BackBufferWidth, 1024u);
+    EXPECT_EQ(pp.BackBufferHeight, 768u);
+    EXPECT_EQ(pp.BackBufferFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(pp.BackBufferCount, 1u);
+    EXPECT_EQ(pp.MultiSampleType, D3DMULTISAMPLE_NONE);
+    EXPECT_EQ(pp.MultiSampleQuality, 0u);
+    EXPECT_EQ(pp.SwapEffect, D3DSWAPEFFECT_DISCARD);
+    EXPECT_EQ(pp.hDeviceWindow, window);
+    EXPECT_EQ(pp.Windowed, TRUE);
+    EXPECT_EQ(pp.EnableAutoDepthStencil, TRUE);
+    EXPECT_EQ(pp.AutoDepthStencilFormat, D3DFMT_D24S8);
+    EXPECT_EQ(pp.Flags, 0u);
+    EXPECT_EQ(pp.FullScreen_RefreshRateInHz, 0u);
+    EXPECT_EQ(pp.PresentationInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE));
+
+    ASSERT_NE(renderer.m_D3DObject, nullptr);
+    ASSERT_NE(renderer.m_D3DDevice, nullptr);
+    EXPECT_NE(renderer.m_D3DLine, nullptr);
+
+    // The calls of start-up, in order.
+    EXPECT_EQ(faults::JournalCalls({"Direct3DCreate9", "IDirect3D9::GetAdapterDisplayMode", "IDirect3D9::CheckDeviceType",
+                                    "IDirect3D9::GetDeviceCaps", "IDirect3D9::CreateDevice",
+                                    "IDirect3DDevice9::SetRenderState", "D3DXCreateLine"}),
+              (std::vector<std::string>{"Direct3DCreate9", "IDirect3D9::GetAdapterDisplayMode",
+                                        "IDirect3D9::CheckDeviceType", "IDirect3D9::CheckDeviceType",
+                                        "IDirect3D9::GetDeviceCaps", "IDirect3D9::CreateDevice",
+                                        "IDirect3DDevice9::SetRenderState", "IDirect3DDevice9::SetRenderState",
+                                        "IDirect3DDevice9::SetRenderState", "IDirect3DDevice9::SetRenderState",
+                                        "D3DXCreateLine"}));
+    // Lighting off, depth test and depth writes on, ambient 0xFFFAFAFA, in that order.
+    EXPECT_EQ(ArgsOf("IDirect3DDevice9::SetRenderState"),
+              (std::vector<std::string>{"137=0", "7=1", "14=1", "139=4294638330"}));
+    DWORD value = 0;
+    ASSERT_EQ(renderer.m_D3DDevice->GetRenderState(D3DRS_AMBIENT, &value), D3D_OK);
+    EXPECT_EQ(value, 0xFFFAFAFAu);
+    ASSERT_EQ(renderer.m_D3DDevice->GetRenderState(D3DRS_LIGHTING, &value), D3D_OK);
+    EXPECT_EQ(value, static_cast<DWORD>(FALSE));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Capability decisions, on capability records injected into GetDeviceCaps
+
+struct CapsCase
+{
+    const char* name;
+    D3DCAPS9 caps;
+    DWORD expectedFlags;
+    bool expectedVertexShader30;
+    bool expectedPixelShader30;
+};
+
+TEST_F(RendererTest, CapabilityDecisions)
+{
+    const CapsCase cases[] = {
+        {"no hardware T&L, shaders 2.0", Caps(0, D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0)),
+         D3DCREATE_SOFTWARE_VERTEXPROCESSING, false, false},
+        {"hardware T&L, shaders exactly 3.0", Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0)),
+         D3DCREATE_HARDWARE_VERTEXPROCESSING, true, true},
+        {"hardware T&L among other bits, shaders 3.1",
+         Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT | 0x1 | 0x80000, D3DVS_VERSION(3, 1), D3DPS_VERSION(3, 1)),
+         D3DCREATE_HARDWARE_VERTEXPROCESSING, true, true},
+        {"vertex 3.0, pixel just below", Caps(0, D3DVS_VERSION(3, 0), D3DPS_VERSION(2, 255)),
+         D3DCREATE_SOFTWARE_VERTEXPROCESSING, true, false},
+        {"pixel 3.0, vertex just below", Caps(0, D3DVS_VERSION(2, 255), D3DPS_VERSION(3, 0)),
+         D3DCREATE_SOFTWARE_VERTEXPROCESSING, false, true},
+        {"no shaders at all", Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0, 0), D3DCREATE_HARDWARE_VERTEXPROCESSING, false,
+         false},
+    };
+    for (const CapsCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        faults::Reset();
+        D3DCAPS9 caps = c.caps;
+        caps.MaxVertexShaderConst = 256;
+        caps.NumSimultaneousRTs = 4;
+        faults::SetDeviceCaps(caps);
+
+        std::unique_ptr<cGraphicsRenderer> renderer = Started();
+        EXPECT_EQ(renderer->m_D3DDeviceCaps.m_capsFlags, c.expectedFlags);
+        EXPECT_EQ(renderer->m_D3DDeviceCaps.m_vertexShader30, c.expectedVertexShader30);
+        EXPECT_EQ(renderer->m_D3DDeviceCaps.m_pixelShader30, c.expectedPixelShader30);
+        EXPECT_EQ(renderer->m_D3DDeviceCaps.m_maxVertexShaderConst, 256u);
+        EXPECT_EQ(renderer->m_D3DDeviceCaps.m_numSimultaneousRTs, 4u);
+        // The device is created with the flags chosen.
+        EXPECT_NE(renderer->m_D3DDevice, nullptr);
+    }
+}
+
+TEST_F(RendererTest, TheSoftwareDeviceGetsSoftwareVertexProcessing)
+{
+    std::unique_ptr<cGraphicsRenderer> renderer = Started();
+    EXPECT_EQ(renderer->m_D3DDeviceCaps.m_capsFlags, static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
+    EXPECT_NE(renderer->m_D3DDevice, nullptr);
+}
+
+// A record GetDeviceCaps could not fill counts as all zero, whatever the record held before.
+TEST_F(RendererTest, UnreadableCapabilitiesCountAsZero)
+{
+    faults::SetDeviceCaps(Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0), 256, 4));
+    faults::FailCall("IDirect3D9::GetDeviceCaps", D3DERR_INVALIDCALL);
+    DebugOutputCapture debug;
+    std::unique_ptr<cGraphicsRenderer> renderer = Started();
+    EXPECT_EQ(renderer->m_D3DDeviceCaps.m_capsFlags, static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
+    EXPECT_FALSE(renderer->m_D3DDeviceCaps.m_vertexShader30);
+    EXPECT_FALSE(renderer->m_D3DDeviceCaps.m_pixelShader30);
+    EXPECT_EQ(renderer->m_D3DDeviceCaps.m_maxVertexShaderConst, 0u);
+    EXPECT_EQ(renderer->m_D3DDeviceCaps.m_numSimultaneousRTs, 0u);
+    EXPECT_NE(renderer->m_D3DDevice, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Projection, frame start, lines
+
+TEST_F(RendererTest, ProjectionUsesTheBackBufferAspect)
+{
+    std::unique_ptr<cGraphicsRenderer> renderer = Started();
+    renderer->SetProjection();
+
+    const float aspect = 1024.0f / 768.0f;
+    EXPECT_EQ(aspect, 1.3333334f);
+    const float h = static_cast<float>(1.0 / std::tan(0.7853982 / 2.0));
+    const D3DXMATRIX& m = renderer->m_projectionMatrix;
+    EXPECT_NEAR(m._11, h / 1.3333334f, 1e-6f);
+    EXPECT_NEAR(m._22, h, 1e-6f);
+    EXPECT_NEAR(m._33, 1000.0f / (1000.0f - 0.1f), 1e-6f);
+    EXPECT_EQ(m._34, 1.0f);
+    EXPECT_NEAR(m._43, -0.1f * 1000.0f / (1000.0f - 0.1f), 1e-6f);
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const bool used = (row == column && row < 3) || (row == 2 && column == 3) || (row == 3 && column == 2);
+            if (!used)
+            {
+                EXPECT_EQ(m.m[row][column], 0.0f) << row << "," << column;
+            }
+        }
+    }
+
+    // The same matrix is set on the device.
+    D3DMATRIX onDevice{};
+    ASSERT_EQ(renderer->m_D3DDevice->GetTransform(D3DTS_PROJECTION, &onDevice), D3D_OK);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ((&onDevice._11)[i], (&m._11)[i]) << i;
+    }
+}
+
+// The aspect is the back buffer's, not the window's: nothing but the present parameters feeds it.
+TEST_F(RendererTest, ProjectionIgnoresAnythingButTheBackBuffer)
+{
+    std::unique_ptr<cGraphicsRenderer> renderer = Started();
+    renderer->SetProjection();
+    const D3DXMATRIX first = renderer->m_projectionMatrix;
+    renderer->m_D3DPP.hDeviceWindow = FakeWindow(99);
+    renderer->SetProjection();
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ((&first._11)[i], (&renderer->m_projectionMatrix._11)[i]);
+    }
+}
+
+TEST_F(RendererTest, BeginFrameSetsViewBeginsClearsAndSetsFillAndCull)
+{
+    std::unique_ptr<cGraphicsRenderer> renderer = Started();
+    D3DXMatrixTranslation(&renderer->m_viewMatrix, 1.0f, 2.0f, 3.0f);
+    faults::StartJournal();
+    renderer->BeginFrame();
+    faults::StopJournal();
+
+    const std::vector<faults::JournalEntry> journal = faults::Journal();
+    std::vector<std::string> calls;
+    for (const faults::JournalEntry& entry : journal)
+    {
+        calls.push_back(entry.call + " " + entry.args);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"IDirect3DDevice9::SetTransform 2", "IDirect3DDevice9::BeginScene ",
+                                               "IDirect3DDevice9::Clear flags=7 color=0xff000032",
+                                               "IDirect3DDevice9::SetRenderState 8=2",
+                                               "IDirect3DDevice9::SetRenderState 22=3"}));
+    D3DMATRIX view{};
+    ASSERT_EQ(renderer->m_D3DDevice->GetTransform(D3DTS_VIEW, &view), D3D_OK);
+    EXPECT_EQ(view._41, 1.0f);
+    EXPECT_EQ(view._42, 2.0f);
+    EXPECT_EQ(view._43, 3.0f);
+    renderer->m_D3DDevice->EndScene();
+
+    // The clear fills the back buffer with the background.
+    portable::Surface32 backBuffer{};
+    ASSERT_TRUE(portable::GetBackBuffer(renderer->m_D3DDevice, &backBuffer));
+    EXPECT_EQ(backBuffer.pixels[0] | 0xFF000000u, 0xFF000032u);
+    EXPECT_EQ(backBuffer.pixels[767 * backBuffer.pitch + 1023] | 0xFF000000u, 0xFF000032u);
+}
+
+// Colours reach the line object through the clamping conversion.
+TEST_F(RendererTest, DrawLineConvertsTheColour)
+{
+    struct ColourCase
+    {
+        D3DXCOLOR colour;
+        const char* expected;
+    };
+    const ColourCase cases[] = {
+        {D3DXCOLOR(255.0f, 0.0f, 0.0f, 255.0f), "count=2 color=0xffff0000"},
+        {D3DXCOLOR(1.0f, 0.0f, 0.0f, 1.0f), "count=2 color=0xffff0000"},
+        {D3DXCOLOR(0.5f, 0.2f, -3.0f, 1.0f), "count=2 color=0xff803300"},
+        {D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f), "count=2 color=0xffffffff"},
+    };
+    std::unique_ptr<cGraphicsRenderer> renderer = Started();
+    renderer->SetProjection();
+    renderer->BeginFrame();
+    faults::StartJournal();
+    for (const ColourCase& c : cases)
+    {
+        renderer->DrawLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f), c.colour);
+    }
+    faults::StopJournal();
+    renderer->m_D3DDevice->EndScene();
+    const std::vector<std::string> args = ArgsOf("ID3DXLine::DrawTransform");
+    ASSERT_EQ(args.size(), 4u);
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        EXPECT_EQ(args[i], cases[i].expected) << i;
+    }
+}
+
+// The line goes through view times projection (view first) and nothing else: a world transform
+// left on the device does not move it.
+TEST_F(RendererTest, DrawLineUsesViewTimesProjectionOnly)
+{
+    std::unique_ptr<cGraphicsRenderer> renderer = Started();
+    const D3DXVECTOR3 eye(0.0f, 0.0f, -2.0f), at(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
+    D3DXMatrixLookAtLH(&renderer->m_viewMatrix, &eye, &at, &up);
+    renderer->SetProjection();
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, 0.0f, 0.5f, 0.0f);
+    renderer->m_D3DDevice->SetTransform(D3DTS_WORLD, &world);
+    renderer->BeginFrame();
+    renderer->DrawLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f),
+                       D3DXCOLOR(255.0f, 0.0f, 0.0f, 255.0f));
+    renderer->m_D3DDevice->EndScene();
+
+    portable::Surface32 backBuffer{};
+    ASSERT_TRUE(portable::GetBackBuffer(renderer->m_D3DDevice, &backBuffer));
+    const test_support::ScreenPoint end =
+        test_support::Project(D3DXVECTOR3(1.0f, 0.0f, 0.0f), renderer->m_viewMatrix, renderer->m_projectionMatrix);
+    // A horizontal red line on the centre row from the centre to the projected end, nothing above.
+    const int row = 384;
+    int red = 0;
+    for (int x = 520; x < static_cast<int>(end.x) - 2; ++x)
+    {
+        red += (backBuffer.pixels[row * backBuffer.pitch + x] | 0xFF000000u) == 0xFFFF0000u ? 1 : 0;
+        EXPECT_EQ(backBuffer.pixels[(row - 20) * backBuffer.pitch + x] | 0xFF000000u, 0xFF000032u);
+    }
+    EXPECT_EQ(red, static_cast<int>(end.x) - 2 - 520);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Without a Direct3D object, a device or a line object
+
+TEST_F(RendererTest, WithoutDirect3DNothingIsMadeAndNothingCrashes)
+{
+    faults::FailAlways("Direct3DCreate9", E_FAIL);
+    DebugOutputCapture debug;
+    std::unique_ptr<cGraphicsRenderer> renderer = Started();
+    EXPECT_EQ(renderer->m_D3DObject, nullptr);
+    EXPECT_EQ(renderer->m_D3DDevice, nullptr);
+    EXPECT_EQ(renderer->m_D3DLine, nullptr);
+    // The decisions still rest on a zero record.
+    EXPECT_EQ(renderer->m_D3DDeviceCaps.m_capsFlags, static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
+    EXPECT_FALSE(renderer->m_D3DDeviceCaps.m_vertexShader30);
+    EXPECT_FALSE(renderer->m_D3DDeviceCaps.m_pixelShader30);
+    // The present parameters are filled all the same.
+    EXPECT_EQ(renderer->m_D3DPP.BackBufferWidth, 1024u);
+
+    renderer->SetProjection();
+    renderer->BeginFrame();
+    renderer->DrawLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f),
+                       D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(debug.Text(), "");
+}
+
+TEST_F(RendererTest, WithoutDeviceNoStatesNoLineAndFramesDoNothing)
+{
+    faults::FailAlways("IDirect3D9::CreateDevice", D3DERR_NOTAVAILABLE);
+    DebugOutputCapture debug;
+    faults::StartJournal();
+    std::unique_ptr<cGraphicsRenderer> renderer = Started();
+    renderer->SetProjection();
+    renderer->BeginFrame();
+    renderer->DrawLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f),
+                       D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+    faults::StopJournal();
+    EXPECT_NE(renderer->m_D3DObject, nullptr);
+    EXPECT_EQ(renderer->m_D3DDevice, nullptr);
+    EXPECT_EQ(renderer->m_D3DLine, nullptr);
+    EXPECT_EQ(faults::CallCount("IDirect3DDevice9::SetRenderState"), 0);
+    EXPECT_EQ(faults::CallCount("D3DXCreateLine"), 0);
+    EXPECT_EQ(debug.Lines().size(), 1u); // the failed CreateDevice only
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every traced call, failed by injection: one trace line naming this file, the call's line, its
+// text and the result, then the caller's next step.
+
+enum class Phase
+{
+    StartUp, // the fault is set before Initialize
+    Frame,   // the fault is set after Initialize, before a frame: projection, begin, two lines
+};
+
+struct TracedCall
+{
+    const char* call;   // the platform call failed
+    int skip;           // calls of it let through first
+    Phase phase;
+    int line;
+    const char* message;
+    HRESULT hr;
+    const char* hrText;
+    // The journal entry (call and arguments) that must follow the failed call; empty when the
+    // failure ends the operation, checked by `after` instead.
+    const char* next;
+    std::function<void(const cGraphicsRenderer&)> after;
+};
+
+TEST_F(RendererTest, EveryTracedCallLeavesOneTraceLineAndGoesOn)
+{
+    const auto hasDeviceAndLine = [](const cGraphicsRenderer& _renderer) {
+        EXPECT_NE(_renderer.m_D3DDevice, nullptr);
+        EXPECT_NE(_renderer.m_D3DLine, nullptr);
+    };
+    const TracedCall calls[] = {
+        {"IDirect3D9::CreateDevice", 0, Phase::StartUp, 78,
+         "m_D3DObject->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_D3DPP.hDeviceWindow, "
+         "m_D3DDeviceCaps.m_capsFlags, &m_D3DPP, &m_D3DDevice)",
+         D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE (0x8876086a)", "",
+         [](const cGraphicsRenderer& _renderer) {
+             EXPECT_EQ(_renderer.m_D3DDevice, nullptr);
+             EXPECT_EQ(_renderer.m_D3DLine, nullptr);
+         }},
+        {"IDirect3DDevice9::SetRenderState", 0, Phase::StartUp, 81, "m_D3DDevice->SetRenderState(D3DRS_LIGHTING, FALSE)",
+         D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 7=1",
+         hasDeviceAndLine},
+        {"IDirect3DDevice9::SetRenderState", 1, Phase::StartUp, 82, "m_D3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE)",
+         D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 14=1",
+         hasDeviceAndLine},
+        {"IDirect3DDevice9::SetRenderState", 2, Phase::StartUp, 83,
+         "m_D3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE)", D3DERR_INVALIDCALL,
+         "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 139=4294638330", hasDeviceAndLine},
+        {"IDirect3DDevice9::SetRenderState", 3, Phase::StartUp, 84,
+         "m_D3DDevice->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(250, 250, 250))", D3DERR_INVALIDCALL,
+         "D3DERR_INVALIDCALL (0x8876086c)", "D3DXCreateLine ", hasDeviceAndLine},
+        {"D3DXCreateLine", 0, Phase::StartUp, 87, "D3DXCreateLine(m_D3DDevice, &m_D3DLine)", E_OUTOFMEMORY,
+         "E_OUTOFMEMORY (0x8007000e)", "",
+         [](const cGraphicsRenderer& _renderer) {
+             EXPECT_NE(_renderer.m_D3DDevice, nullptr);
+             EXPECT_EQ(_renderer.m_D3DLine, nullptr);
+         }},
+        {"IDirect3D9::CheckDeviceType", 0, Phase::StartUp, 101,
+         "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, _mode.Format, _mode.Format, true)",
+         D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE (0x8876086a)", "IDirect3D9::CheckDeviceType", hasDeviceAndLine},
+        {"IDirect3D9::CheckDeviceType", 1, Phase::StartUp, 104,
+         "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, false)",
+         D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE (0x8876086a)", "IDirect3D9::GetDeviceCaps", hasDeviceAndLine},
+        {"IDirect3D9::GetDeviceCaps", 0, Phase::StartUp, 108,
+         "m_D3DObject->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &_caps)", D3DERR_INVALIDDEVICE,
+         "D3DERR_INVALIDDEVICE (0x8876086b)", "IDirect3D9::CreateDevice", hasDeviceAndLine},
+        {"IDirect3DDevice9::SetRenderState", 0, Phase::Frame, 177,
+         "m_D3DDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME)", D3DERR_INVALIDCALL,
+         "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 22=3", hasDeviceAndLine},
+        {"IDirect3DDevice9::SetRenderState", 1, Phase::Frame, 178,
+         "m_D3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW)", D3DERR_INVALIDCALL,
+         "D3DERR_INVALIDCALL (0x8876086c)", "ID3DXLine::DrawTransform count=2 color=0xffff0000", hasDeviceAndLine},
+        {"ID3DXLine::DrawTransform", 0, Phase::Frame, 201, "m_D3DLine->DrawTransform(_points, 2, &_viewProj, _color)",
+         D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)", "ID3DXLine::DrawTransform count=2 color=0xff00ff00",
+         hasDeviceAndLine},
+    };
+
+    for (const TracedCall& c : calls)
+    {
+        SCOPED_TRACE(std::string(c.call) + " line " + std::to_string(c.line));
+        faults::Reset();
+        faults::StartJournal();
+        DebugOutputCapture debug;
+        std::unique_ptr<cGraphicsRenderer> renderer(new cGraphicsRenderer());
+        if (c.phase == Phase::StartUp)
+        {
+            faults::FailCall(c.call, c.hr, 1, c.skip);
+        }
+        EXPECT_TRUE(renderer->Initialize(FakeWindow()));
+        if (c.phase == Phase::Frame)
+        {
+            faults::ClearJournal();
+            faults::FailCall(c.call, c.hr, 1, c.skip);
+        }
+        renderer->SetProjection();
+        renderer->BeginFrame();
+        renderer->DrawLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f),
+                           D3DXCOLOR(255.0f, 0.0f, 0.0f, 255.0f));
+        renderer->DrawLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f),
+                           D3DXCOLOR(0.0f, 255.0f, 0.0f, 255.0f));
+        if (renderer->m_D3DDevice != nullptr)
+        {
+            renderer->m_D3DDevice->EndScene();
+        }
+        faults::StopJournal();
+
+        const std::vector<std::string> lines = debug.Lines();
+        ASSERT_EQ(lines.size(), 1u) << debug.Text();
+        EXPECT_EQ(debug.Text().back(), '\n');
+        EXPECT_TRUE(IsTraceLine(lines[0], kRendererFile, c.line, c.message, c.hrText));
+
+        // The call after the failed one.
+        const std::vector<faults::JournalEntry> journal = faults::Journal();
+        int seen = 0;
+        size_t failed = journal.size();
+        for (size_t i = 0; i < journal.size(); ++i)
+        {
+            if (journal[i].call == c.call && seen++ == c.skip)
+            {
+                failed = i;
+                break;
+            }
+        }
+        ASSERT_LT(failed, journal.size());
+        if (std::string(c.next).empty())
+        {
+            // Nothing is drawn without a line object, nothing reaches a device that is missing.
+            for (size_t i = failed + 1; i < journal.size(); ++i)
+            {
+                EXPECT_NE(journal[i].call, "ID3DXLine::DrawTransform");
+                if (renderer->m_D3DDevice == nullptr)
+                {
+                    EXPECT_NE(journal[i].call.rfind("IDirect3DDevice9::", 0), 0u) << journal[i].call;
+                }
+            }
+        }
+        else
+        {
+            ASSERT_LT(failed + 1, journal.size());
+            const std::string next = journal[failed + 1].call + " " + journal[failed + 1].args;
+            EXPECT_EQ(next.substr(0, std::string(c.next).size()), c.next);
+        }
+        c.after(*renderer);
+    }
+}
+
+// The text call of DrawTextPacket (line 211): traced when it returns a negative value, not when it
+// returns 0; the packet is left as it was.
+TEST_F(RendererTest, DrawTextPacketTracesANegativeResultOnly)
+{
+    std::vector<test_support::TextCall> textLog;
+    test_support::RecordingFont* font = new test_support::RecordingFont("Arial", &textLog, nullptr);
+    cTextPacket packet;
+    packet.m_font = font;
+    packet.m_text = "Controls:";
+    packet.m_rect = RECT{0, 0, 90, 18};
+    packet.m_color = D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f);
+    packet.m_flags = DT_RIGHT;
+
+    cGraphicsRenderer renderer;
+    DebugOutputCapture debug;
+    font->m_result = 0;
+    renderer.DrawTextPacket(&packet);
+    EXPECT_EQ(debug.Text(), "");
+
+    font->m_result = static_cast<INT>(D3DERR_INVALIDCALL);
+    renderer.DrawTextPacket(&packet);
+    const std::vector<std::string> lines = debug.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(IsTraceLine(lines[0], kRendererFile, 211,
+                            "_packet->m_font->DrawText(NULL, _packet->m_text.c_str(), -1, &_packet->m_rect, "
+                            "_packet->m_flags | DT_NOCLIP, _packet->m_color)",
+                            "D3DERR_INVALIDCALL (0x8876086c)"));
+
+    // Both calls: no sprite, the whole text, the packet's rectangle, its flags with DT_NOCLIP added,
+    // its colour converted.
+    ASSERT_EQ(textLog.size(), 2u);
+    for (const test_support::TextCall& call : textLog)
+    {
+        EXPECT_TRUE(call.spriteWasNull);
+        EXPECT_EQ(call.text, "Controls:");
+        EXPECT_EQ(call.count, -1);
+        EXPECT_EQ(call.rect.right, 90);
+        EXPECT_EQ(call.rect.bottom, 18);
+        EXPECT_EQ(call.flags, static_cast<DWORD>(DT_RIGHT | DT_NOCLIP));
+        EXPECT_EQ(call.color, 0xFFFFFFFFu);
+    }
+    // The packet keeps its own flags and rectangle.
+    EXPECT_EQ(packet.m_flags, static_cast<DWORD>(DT_RIGHT));
+    EXPECT_EQ(packet.m_rect.right, 90);
+    font->Release();
+}
+
+TEST_F(RendererTest, DrawTextPacketSkipsAPacketWithoutFont)
+{
+    cGraphicsRenderer renderer;
+    cTextPacket packet;
+    packet.m_text = "no font";
+    DebugOutputCapture debug;
+    renderer.DrawTextPacket(&packet);
+    renderer.DrawTextPacket(nullptr);
+    EXPECT_EQ(debug.Text(), "");
+}
+
+// The traced calls stand at their lines in the source itself, each with its trace on that line.
+TEST_F(RendererTest, TracedCallsStandAtTheirLinesInTheSource)
+{
+    struct SourceCase
+    {
+        int line;
+        const char* call;
+        const char* message;
+    };
+    const SourceCase cases[] = {
+        {78, "m_D3DObject->CreateDevice(", "m_D3DObject->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, "
+                                           "m_D3DPP.hDeviceWindow, m_D3DDeviceCaps.m_capsFlags, &m_D3DPP, &m_D3DDevice)"},
+        {81, "SetRenderState(D3DRS_LIGHTING", "m_D3DDevice->SetRenderState(D3DRS_LIGHTING, FALSE)"},
+        {82, "SetRenderState(D3DRS_ZENABLE", "m_D3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE)"},
+        {83, "SetRenderState(D3DRS_ZWRITEENABLE", "m_D3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE)"},
+        {84, "SetRenderState(D3DRS_AMBIENT", "m_D3DDevice->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(250, 250, 250))"},
+        {87, "D3DXCreateLine(", "D3DXCreateLine(m_D3DDevice, &m_D3DLine)"},
+        {101, "CheckDeviceType(", "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, _mode.Format, "
+                                  "_mode.Format, true)"},
+        {104, "CheckDeviceType(", "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, "
+                                  "D3DFMT_X8R8G8B8, false)"},
+        {108, "GetDeviceCaps(", "m_D3DObject->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &_caps)"},
+        {177, "SetRenderState(D3DRS_FILLMODE", "m_D3DDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME)"},
+        {178, "SetRenderState(D3DRS_CULLMODE", "m_D3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW)"},
+        {201, "DrawTransform(", "m_D3DLine->DrawTransform(_points, 2, &_viewProj, _color)"},
+        {211, "DrawTextA(", "_packet->m_font->DrawText(NULL, _packet->m_text.c_str(), -1, &_packet->m_rect, "
+                            "_packet->m_flags | DT_NOCLIP, _packet->m_color)"},
+    };
+    for (const SourceCase& c : cases)
+    {
+        const std::string line = test_support::SourceLine(kRendererFile, c.line);
+        SCOPED_TRACE("line " + std::to_string(c.line) + ": " + line);
+        const size_t failed = line.find("if (FAILED(hr = ");
+        const size_t call = line.find(c.call);
+        const size_t trace = line.find(std::string("DXTrace(__FILE__, __LINE__, hr, \"") + c.message + "\", FALSE);");
+        ASSERT_NE(failed, std::string::npos);
+        ASSERT_NE(call, std::string::npos);
+        ASSERT_NE(trace, std::string::npos);
+        EXPECT_LT(failed, call);
+        EXPECT_LT(call, trace);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Teardown
+
+// Each of the three references is given up exactly once: with one reference of the test's own on
+// each, every count reaches zero only when the test lets go of it.
+TEST_F(RendererTest, DestructionReleasesObjectDeviceAndLineOnce)
+{
+    cGraphicsRenderer* renderer = new cGraphicsRenderer();
+    ASSERT_TRUE(renderer->Initialize(FakeWindow()));
+    IDirect3D9* object = renderer->m_D3DObject;
+    IDirect3DDevice9* device = renderer->m_D3DDevice;
+    ID3DXLine* line = renderer->m_D3DLine;
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(line, nullptr);
+    object->AddRef();
+    device->AddRef();
+    line->AddRef();
+    delete renderer;
+
+    EXPECT_EQ(line->Release(), 0u);
+    EXPECT_EQ(device->Release(), 0u);
+    EXPECT_EQ(object->Release(), 0u);
+}
+} // namespace

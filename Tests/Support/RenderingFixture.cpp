@@ -1,0 +1,177 @@
+#include "RenderingFixture.h"
+
+#include "SoftwareDeviceFixture.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace test_support
+{
+const char* const kControlsText =
+    "Controls:\n"
+    "\t\t\t\t\t\t\t\t[W] - Camera move closer, [S] - Camera move back\n"
+    "\t\t\t\t\t\t\t\t[A] - Camera rotate left, [D] - Camera rotate right\n"
+    "\t\t\t\t\t\t\t\t[R] - Camera move up, [F] - Camera move down\n"
+    "\t\t\t\t\t\t\t\t[Y] - Link 1 start point +Z, [H] - Link 1 start point -Z\n"
+    "\t\t\t\t\t\t\t\t[J] - Link 1 start point +X, [G] - Link 1 start point -X\n"
+    "\t\t\t\t\t\t\t\t[I] - Link 1 start point +Y, [K] - Link 1 start point -Y\n"
+    "\t\t\t\t\t\t\t\t[NumPad8] - Target move +Z, [NumPad2] Target move -Z\n"
+    "\t\t\t\t\t\t\t\t[NumPad6] - Target move +X, [NumPad4] Target move -X\n"
+    "\t\t\t\t\t\t\t\t[NumPad7] - Target move +Y, [NumPad1] Target move -Y\n"
+    "\t\t\t\t\t\t\t\t[ENTER] - Solve and move to target\n"
+    "\t\t\t\t\t\t\t\tRed Line: X-axis, Green Line: Y-axis, Blue Line: Z-axis";
+
+DebugOutputCapture::DebugOutputCapture()
+{
+    portable::SetDebugOutputSink([this](const std::string& _piece) { m_text += _piece; });
+}
+
+DebugOutputCapture::~DebugOutputCapture() { portable::SetDebugOutputSink({}); }
+
+std::vector<std::string> DebugOutputCapture::Lines() const
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(m_text);
+    for (std::string line; std::getline(stream, line);)
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+::testing::AssertionResult IsTraceLine(const std::string& _line, const std::string& _fileSuffix, int _lineNumber,
+                                       const std::string& _message, const std::string& _hrText)
+{
+    const std::string where = _fileSuffix + "(" + std::to_string(_lineNumber) + "): ";
+    const size_t wherePosition = _line.find(where);
+    if (wherePosition == std::string::npos || (wherePosition > 0 && _line[wherePosition - 1] != '/'))
+    {
+        return ::testing::AssertionFailure() << "no \"" << where << "\" at the start of: " << _line;
+    }
+    const std::string rest = _line.substr(wherePosition + where.size());
+    const std::string expected = _message + " hr=" + _hrText;
+    if (rest != expected)
+    {
+        return ::testing::AssertionFailure() << "after the place: \"" << rest << "\"\n     expected: \"" << expected
+                                             << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string SourceLine(const std::string& _relativePath, int _lineNumber)
+{
+    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/" + _relativePath);
+    std::string line;
+    for (int number = 1; number <= _lineNumber; ++number)
+    {
+        if (!std::getline(file, line))
+        {
+            return std::string();
+        }
+    }
+    return line;
+}
+
+ScreenPoint Project(const D3DXVECTOR3& _point, const D3DXMATRIX& _view, const D3DXMATRIX& _projection)
+{
+    D3DXMATRIX viewProjection;
+    D3DXMatrixMultiply(&viewProjection, &_view, &_projection);
+    const float x = _point.x * viewProjection._11 + _point.y * viewProjection._21 + _point.z * viewProjection._31 +
+                    viewProjection._41;
+    const float y = _point.x * viewProjection._12 + _point.y * viewProjection._22 + _point.z * viewProjection._32 +
+                    viewProjection._42;
+    const float w = _point.x * viewProjection._14 + _point.y * viewProjection._24 + _point.z * viewProjection._34 +
+                    viewProjection._44;
+    return ScreenPoint{(x / w + 1.0f) * 0.5f * 1024.0f, (1.0f - y / w) * 0.5f * 768.0f};
+}
+
+void EngineTest::SetUp()
+{
+    portable::faults::Reset();
+    portable::SetPresenter(&m_presenter);
+}
+
+void EngineTest::TearDown()
+{
+    delete m_engine;
+    m_engine = nullptr;
+    delete m_chain;
+    m_chain = nullptr;
+    portable::SetPresenter(nullptr);
+    portable::faults::Reset();
+}
+
+void EngineTest::StartEngine()
+{
+    m_engine = cEngine::GetInstance();
+    ASSERT_TRUE(m_engine->Initialize(FakeWindow()));
+    const float radius = 2.0f;
+    const float angle = -0x1.921fb6p+0f; // -pi/2 in single precision
+    const float height = 0.0f;
+    const float cosine = static_cast<float>(std::cos(static_cast<double>(angle)));
+    const float sine = static_cast<float>(std::sin(static_cast<double>(angle)));
+    const D3DXVECTOR3 eye(radius * cosine, height, radius * sine);
+    m_engine->m_camera->m_position = eye;
+    m_engine->m_camera->m_look = D3DXVECTOR3(-eye.x, -height, -eye.z);
+}
+
+void EngineTest::CreateChain(float _length1, float _length2)
+{
+    delete m_chain;
+    m_chain = new cChain(_length1, _length2);
+    m_engine->m_chain = m_chain;
+}
+
+void EngineTest::StartLikeTheApplication()
+{
+    StartEngine();
+    CreateChain();
+}
+
+void EngineTest::RenderControlsFrame()
+{
+    m_engine->AddText(kControlsText, "Arial", 0, D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f));
+    m_engine->RenderFrame();
+}
+
+uint32_t EngineTest::Pixel(int _x, int _y) const
+{
+    const portable::Image32& frame = m_presenter.LastFrame();
+    if (_x < 0 || _y < 0 || _x >= frame.width || _y >= frame.height)
+    {
+        return 0;
+    }
+    return frame.At(_x, _y) | 0xFF000000u;
+}
+
+int EngineTest::CountNear(float _x, float _y, int _radius, uint32_t _color) const
+{
+    const int cx = static_cast<int>(std::lround(_x));
+    const int cy = static_cast<int>(std::lround(_y));
+    int count = 0;
+    for (int y = cy - _radius; y <= cy + _radius; ++y)
+    {
+        for (int x = cx - _radius; x <= cx + _radius; ++x)
+        {
+            count += Pixel(x, y) == _color ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+ScreenPoint EngineTest::ProjectNow(const D3DXVECTOR3& _point) const
+{
+    return Project(_point, m_engine->m_renderer->m_viewMatrix, m_engine->m_renderer->m_projectionMatrix);
+}
+
+std::string EngineTest::SaveFrame(const std::string& _name) const
+{
+    std::filesystem::create_directories(QUORVANE_TEST_OUTPUT_DIR);
+    const std::string path = std::string(QUORVANE_TEST_OUTPUT_DIR) + "/" + _name + ".png";
+    std::string error;
+    EXPECT_TRUE(m_presenter.WriteLastFrame(path, &error)) << error;
+    return path;
+}
+} // namespace test_support
