@@ -16,20 +16,20 @@ class cEngine
 {
 public:
     static cEngine* GetInstance();
-    ~cEngine();   // deletes camera, renderer, font manager, in that order; leaves the chain alone
+    ~cEngine(); // deletes camera, renderer, font manager, in that order; leaves the chain alone
     cEngine(const cEngine&) = delete;
     cEngine& operator=(const cEngine&) = delete;
 
-    bool Initialize(HWND _hWnd);   // false only when the renderer reports failure
-    void RenderFrame();            // skips the frame while the device is lost or broken
+    bool Initialize(HWND _hWnd); // false only when the renderer reports failure
+    void RenderFrame();          // skips the frame while the device is lost or broken
     void DrawAxes();
     void AddText(const std::string& _text, const std::string& _fontName, DWORD _flags, D3DXCOLOR _color);
-    void FlushText();              // draws every queued packet, newest first, and frees it
+    void FlushText(); // draws every queued packet, newest first, and frees it
 
     cCamera* m_camera;
     cGraphicsRenderer* m_renderer;
     cFontManager* m_fontManager;
-    cChain* m_chain;               // borrowed: the application's current chain
+    cChain* m_chain; // borrowed: the application's current chain
 
 private:
     cEngine();

@@ -34,7 +34,7 @@ public:
     // Frees every queued packet without drawing it.
     void ClearTextPackets();
 
-    IDirect3DDevice9* m_D3DDevice;              // borrowed; null until the engine assigns it
-    std::map<std::string, ID3DXFont*> m_fonts;  // owned fonts by face name
-    std::deque<cTextPacket*> m_textPackets;     // owned packets; added and taken at the back
+    IDirect3DDevice9* m_D3DDevice;             // borrowed; null until the engine assigns it
+    std::map<std::string, ID3DXFont*> m_fonts; // owned fonts by face name
+    std::deque<cTextPacket*> m_textPackets;    // owned packets; added and taken at the back
 };

@@ -115,8 +115,8 @@ void cGraphicsRenderer::CheckDeviceCaps()
 
     // Hardware vertex processing where the adapter transforms and lights, software otherwise;
     // never both, and no other behaviour flag (no pure, multithreaded or FPU-preserving device).
-    m_D3DDeviceCaps.m_capsFlags &= ~static_cast<DWORD>(D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                                                       D3DCREATE_SOFTWARE_VERTEXPROCESSING);
+    m_D3DDeviceCaps.m_capsFlags &=
+        ~static_cast<DWORD>(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING);
     if ((_caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0)
     {
         m_D3DDeviceCaps.m_capsFlags |= D3DCREATE_HARDWARE_VERTEXPROCESSING;

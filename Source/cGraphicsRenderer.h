@@ -8,9 +8,9 @@ struct cDeviceCaps
 {
     bool m_pixelShader30 = true;
     bool m_vertexShader30 = true;
-    DWORD m_capsFlags = 0;              // behaviour flags passed to CreateDevice
-    DWORD m_maxVertexShaderConst = 0;   // copied from D3DCAPS9
-    DWORD m_numSimultaneousRTs = 0;     // copied from D3DCAPS9
+    DWORD m_capsFlags = 0;            // behaviour flags passed to CreateDevice
+    DWORD m_maxVertexShaderConst = 0; // copied from D3DCAPS9
+    DWORD m_numSimultaneousRTs = 0;   // copied from D3DCAPS9
 };
 
 // Holds the Direct3D object, the device and the line object (one reference on each, given up in
@@ -27,18 +27,18 @@ public:
     cGraphicsRenderer(const cGraphicsRenderer&) = delete;
     cGraphicsRenderer& operator=(const cGraphicsRenderer&) = delete;
 
-    bool Initialize(HWND _hWnd);   // always true
+    bool Initialize(HWND _hWnd); // always true
     void CheckDeviceCaps();
-    void SetProjection();          // 45 degree vertical field of view, back-buffer aspect, 0.1 to 1000
-    void BeginFrame();             // view transform, begin scene, clear, wireframe, cull CCW
+    void SetProjection(); // 45 degree vertical field of view, back-buffer aspect, 0.1 to 1000
+    void BeginFrame();    // view transform, begin scene, clear, wireframe, cull CCW
     void DrawLine(D3DXVECTOR3 _start, D3DXVECTOR3 _end, D3DXCOLOR _lineColor);
-    void DrawTextPacket(cTextPacket* _packet);   // a packet without a font is skipped
+    void DrawTextPacket(cTextPacket* _packet); // a packet without a font is skipped
 
     IDirect3D9* m_D3DObject;
     IDirect3DDevice9* m_D3DDevice;
     D3DPRESENT_PARAMETERS m_D3DPP;
     cDeviceCaps m_D3DDeviceCaps;
     D3DXMATRIX m_projectionMatrix;
-    D3DXMATRIX m_viewMatrix;       // copied in by the engine every frame
+    D3DXMATRIX m_viewMatrix; // copied in by the engine every frame
     ID3DXLine* m_D3DLine;
 };

@@ -49,12 +49,16 @@ protected:
 };
 
 const std::vector<std::string> kDrawOrder = {
-    "IDirect3DDevice9::SetTransform 256", "ID3DXMesh::DrawSubset 0", // start
-    "IDirect3DDevice9::SetTransform 256", "ID3DXMesh::DrawSubset 0", // joint
-    "IDirect3DDevice9::SetTransform 256", "ID3DXMesh::DrawSubset 0", // end
-    "ID3DXLine::DrawTransform count=2 color=0xffffffff",             // link 1
-    "ID3DXLine::DrawTransform count=2 color=0xffffffff",             // link 2
-    "IDirect3DDevice9::SetTransform 256", "ID3DXMesh::DrawSubset 0", // target
+    "IDirect3DDevice9::SetTransform 256",
+    "ID3DXMesh::DrawSubset 0", // start
+    "IDirect3DDevice9::SetTransform 256",
+    "ID3DXMesh::DrawSubset 0", // joint
+    "IDirect3DDevice9::SetTransform 256",
+    "ID3DXMesh::DrawSubset 0",                           // end
+    "ID3DXLine::DrawTransform count=2 color=0xffffffff", // link 1
+    "ID3DXLine::DrawTransform count=2 color=0xffffffff", // link 2
+    "IDirect3DDevice9::SetTransform 256",
+    "ID3DXMesh::DrawSubset 0", // target
 };
 
 TEST_F(ChainDrawing, BorrowsTheRenderersDeviceAndMakesItsSphereOnIt)

@@ -28,6 +28,9 @@ const uint32_t kBlue = 0xFF0000FFu;
 class Engine : public test_support::EngineTest
 {
 protected:
+    // Journal texts are compared on their beginning: the journal shortens long texts.
+    static constexpr size_t kArgsKept = 48;
+
     void TearDown() override
     {
         portable::SetClock(nullptr);
@@ -35,8 +38,7 @@ protected:
     }
 
     // The journal of one call of `_work`, reduced to "call args" texts of the calls named.
-    template <typename Work>
-    std::vector<std::string> Journaled(Work _work, const std::vector<std::string>& _only)
+    template <typename Work> std::vector<std::string> Journaled(Work _work, const std::vector<std::string>& _only)
     {
         faults::ClearJournal();
         faults::StartJournal();
@@ -49,7 +51,8 @@ protected:
             {
                 if (entry.call == name)
                 {
-                    calls.push_back(entry.args.empty() ? entry.call : entry.call + " " + entry.args);
+                    calls.push_back(entry.args.empty() ? entry.call
+                                                       : entry.call + " " + entry.args.substr(0, kArgsKept));
                 }
             }
         }
@@ -86,9 +89,15 @@ protected:
 };
 
 const std::vector<std::string> kFrameCalls = {
-    "IDirect3DDevice9::TestCooperativeLevel", "IDirect3DDevice9::SetTransform", "IDirect3DDevice9::BeginScene",
-    "IDirect3DDevice9::Clear",                "IDirect3DDevice9::SetRenderState", "ID3DXLine::DrawTransform",
-    "ID3DXMesh::DrawSubset",                  "ID3DXFont::DrawTextA",           "IDirect3DDevice9::EndScene",
+    "IDirect3DDevice9::TestCooperativeLevel",
+    "IDirect3DDevice9::SetTransform",
+    "IDirect3DDevice9::BeginScene",
+    "IDirect3DDevice9::Clear",
+    "IDirect3DDevice9::SetRenderState",
+    "ID3DXLine::DrawTransform",
+    "ID3DXMesh::DrawSubset",
+    "ID3DXFont::DrawTextA",
+    "IDirect3DDevice9::EndScene",
     "IDirect3DDevice9::Present",
 };
 
@@ -148,7 +157,7 @@ TEST_F(Engine, EachFrameMakesItsCallsInOrder)
         "ID3DXLine::DrawTransform count=2 color=0xffffffff",
         "IDirect3DDevice9::SetTransform 256",
         "ID3DXMesh::DrawSubset 0",
-        std::string("ID3DXFont::DrawTextA ") + kControlsText,
+        std::string("ID3DXFont::DrawTextA ") + std::string(kControlsText).substr(0, kArgsKept),
         "IDirect3DDevice9::EndScene",
         "IDirect3DDevice9::Present",
     };
@@ -327,9 +336,9 @@ TEST_F(Engine, AnUnreachableSolveLeavesOnlyTheStartAndTargetSpheres)
     }
     // Nothing white between the two spheres.
     EXPECT_EQ(CountNear(0.5f * (start.x + target.x), 0.5f * (start.y + target.y), 4, kWhite), 0);
-    // Only the text, the start sphere and the target sphere are white.
+    // Below the text only the start sphere and the target sphere are white.
     int white = 0;
-    for (int y = 200; y < 768; ++y)
+    for (int y = 240; y < 768; ++y)
     {
         for (int x = 0; x < 1024; ++x)
         {

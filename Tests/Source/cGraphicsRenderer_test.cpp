@@ -110,15 +110,14 @@ TEST_F(RendererTest, InitializeFillsThePresentParametersAndCreatesDeviceAndLine)
     EXPECT_NE(renderer.m_D3DLine, nullptr);
 
     // The calls of start-up, in order.
-    EXPECT_EQ(faults::JournalCalls({"Direct3DCreate9", "IDirect3D9::GetAdapterDisplayMode", "IDirect3D9::CheckDeviceType",
-                                    "IDirect3D9::GetDeviceCaps", "IDirect3D9::CreateDevice",
-                                    "IDirect3DDevice9::SetRenderState", "D3DXCreateLine"}),
-              (std::vector<std::string>{"Direct3DCreate9", "IDirect3D9::GetAdapterDisplayMode",
-                                        "IDirect3D9::CheckDeviceType", "IDirect3D9::CheckDeviceType",
-                                        "IDirect3D9::GetDeviceCaps", "IDirect3D9::CreateDevice",
-                                        "IDirect3DDevice9::SetRenderState", "IDirect3DDevice9::SetRenderState",
-                                        "IDirect3DDevice9::SetRenderState", "IDirect3DDevice9::SetRenderState",
-                                        "D3DXCreateLine"}));
+    EXPECT_EQ(faults::JournalCalls({"Direct3DCreate9", "IDirect3D9::GetAdapterDisplayMode",
+                                    "IDirect3D9::CheckDeviceType", "IDirect3D9::GetDeviceCaps",
+                                    "IDirect3D9::CreateDevice", "IDirect3DDevice9::SetRenderState", "D3DXCreateLine"}),
+              (std::vector<std::string>{
+                  "Direct3DCreate9", "IDirect3D9::GetAdapterDisplayMode", "IDirect3D9::CheckDeviceType",
+                  "IDirect3D9::CheckDeviceType", "IDirect3D9::GetDeviceCaps", "IDirect3D9::CreateDevice",
+                  "IDirect3DDevice9::SetRenderState", "IDirect3DDevice9::SetRenderState",
+                  "IDirect3DDevice9::SetRenderState", "IDirect3DDevice9::SetRenderState", "D3DXCreateLine"}));
     // Lighting off, depth test and depth writes on, ambient 0xFFFAFAFA, in that order.
     EXPECT_EQ(ArgsOf("IDirect3DDevice9::SetRenderState"),
               (std::vector<std::string>{"137=0", "7=1", "14=1", "139=4294638330"}));
@@ -146,7 +145,8 @@ TEST_F(RendererTest, CapabilityDecisions)
     const CapsCase cases[] = {
         {"no hardware T&L, shaders 2.0", Caps(0, D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0)),
          D3DCREATE_SOFTWARE_VERTEXPROCESSING, false, false},
-        {"hardware T&L, shaders exactly 3.0", Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0)),
+        {"hardware T&L, shaders exactly 3.0",
+         Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0)),
          D3DCREATE_HARDWARE_VERTEXPROCESSING, true, true},
         {"hardware T&L among other bits, shaders 3.1",
          Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT | 0x1 | 0x80000, D3DVS_VERSION(3, 1), D3DPS_VERSION(3, 1)),
@@ -367,8 +367,7 @@ TEST_F(RendererTest, WithoutDirect3DNothingIsMadeAndNothingCrashes)
 
     renderer->SetProjection();
     renderer->BeginFrame();
-    renderer->DrawLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f),
-                       D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+    renderer->DrawLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f), D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(debug.Text(), "");
 }
 
@@ -380,8 +379,7 @@ TEST_F(RendererTest, WithoutDeviceNoStatesNoLineAndFramesDoNothing)
     std::unique_ptr<cGraphicsRenderer> renderer = Started();
     renderer->SetProjection();
     renderer->BeginFrame();
-    renderer->DrawLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f),
-                       D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+    renderer->DrawLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f), D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
     faults::StopJournal();
     EXPECT_NE(renderer->m_D3DObject, nullptr);
     EXPECT_EQ(renderer->m_D3DDevice, nullptr);
@@ -403,8 +401,8 @@ enum class Phase
 
 struct TracedCall
 {
-    const char* call;   // the platform call failed
-    int skip;           // calls of it let through first
+    const char* call; // the platform call failed
+    int skip;         // calls of it let through first
     Phase phase;
     int line;
     const char* message;
@@ -418,7 +416,8 @@ struct TracedCall
 
 TEST_F(RendererTest, EveryTracedCallLeavesOneTraceLineAndGoesOn)
 {
-    const auto hasDeviceAndLine = [](const cGraphicsRenderer& _renderer) {
+    const auto hasDeviceAndLine = [](const cGraphicsRenderer& _renderer)
+    {
         EXPECT_NE(_renderer.m_D3DDevice, nullptr);
         EXPECT_NE(_renderer.m_D3DLine, nullptr);
     };
@@ -427,25 +426,27 @@ TEST_F(RendererTest, EveryTracedCallLeavesOneTraceLineAndGoesOn)
          "m_D3DObject->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_D3DPP.hDeviceWindow, "
          "m_D3DDeviceCaps.m_capsFlags, &m_D3DPP, &m_D3DDevice)",
          D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE (0x8876086a)", "",
-         [](const cGraphicsRenderer& _renderer) {
+         [](const cGraphicsRenderer& _renderer)
+         {
              EXPECT_EQ(_renderer.m_D3DDevice, nullptr);
              EXPECT_EQ(_renderer.m_D3DLine, nullptr);
          }},
-        {"IDirect3DDevice9::SetRenderState", 0, Phase::StartUp, 81, "m_D3DDevice->SetRenderState(D3DRS_LIGHTING, FALSE)",
-         D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 7=1",
-         hasDeviceAndLine},
+        {"IDirect3DDevice9::SetRenderState", 0, Phase::StartUp, 81,
+         "m_D3DDevice->SetRenderState(D3DRS_LIGHTING, FALSE)", D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)",
+         "IDirect3DDevice9::SetRenderState 7=1", hasDeviceAndLine},
         {"IDirect3DDevice9::SetRenderState", 1, Phase::StartUp, 82, "m_D3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE)",
          D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 14=1",
          hasDeviceAndLine},
         {"IDirect3DDevice9::SetRenderState", 2, Phase::StartUp, 83,
-         "m_D3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE)", D3DERR_INVALIDCALL,
-         "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 139=4294638330", hasDeviceAndLine},
+         "m_D3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE)", D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)",
+         "IDirect3DDevice9::SetRenderState 139=4294638330", hasDeviceAndLine},
         {"IDirect3DDevice9::SetRenderState", 3, Phase::StartUp, 84,
          "m_D3DDevice->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(250, 250, 250))", D3DERR_INVALIDCALL,
          "D3DERR_INVALIDCALL (0x8876086c)", "D3DXCreateLine ", hasDeviceAndLine},
         {"D3DXCreateLine", 0, Phase::StartUp, 87, "D3DXCreateLine(m_D3DDevice, &m_D3DLine)", E_OUTOFMEMORY,
          "E_OUTOFMEMORY (0x8007000e)", "",
-         [](const cGraphicsRenderer& _renderer) {
+         [](const cGraphicsRenderer& _renderer)
+         {
              EXPECT_NE(_renderer.m_D3DDevice, nullptr);
              EXPECT_EQ(_renderer.m_D3DLine, nullptr);
          }},
@@ -606,23 +607,28 @@ TEST_F(RendererTest, TracedCallsStandAtTheirLinesInTheSource)
         const char* message;
     };
     const SourceCase cases[] = {
-        {78, "m_D3DObject->CreateDevice(", "m_D3DObject->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, "
-                                           "m_D3DPP.hDeviceWindow, m_D3DDeviceCaps.m_capsFlags, &m_D3DPP, &m_D3DDevice)"},
+        {78, "m_D3DObject->CreateDevice(",
+         "m_D3DObject->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, "
+         "m_D3DPP.hDeviceWindow, m_D3DDeviceCaps.m_capsFlags, &m_D3DPP, &m_D3DDevice)"},
         {81, "SetRenderState(D3DRS_LIGHTING", "m_D3DDevice->SetRenderState(D3DRS_LIGHTING, FALSE)"},
         {82, "SetRenderState(D3DRS_ZENABLE", "m_D3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE)"},
         {83, "SetRenderState(D3DRS_ZWRITEENABLE", "m_D3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE)"},
-        {84, "SetRenderState(D3DRS_AMBIENT", "m_D3DDevice->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(250, 250, 250))"},
+        {84, "SetRenderState(D3DRS_AMBIENT",
+         "m_D3DDevice->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(250, 250, 250))"},
         {87, "D3DXCreateLine(", "D3DXCreateLine(m_D3DDevice, &m_D3DLine)"},
-        {101, "CheckDeviceType(", "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, _mode.Format, "
-                                  "_mode.Format, true)"},
-        {104, "CheckDeviceType(", "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, "
-                                  "D3DFMT_X8R8G8B8, false)"},
+        {101, "CheckDeviceType(",
+         "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, _mode.Format, "
+         "_mode.Format, true)"},
+        {104, "CheckDeviceType(",
+         "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, "
+         "D3DFMT_X8R8G8B8, false)"},
         {108, "GetDeviceCaps(", "m_D3DObject->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &_caps)"},
         {177, "SetRenderState(D3DRS_FILLMODE", "m_D3DDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME)"},
         {178, "SetRenderState(D3DRS_CULLMODE", "m_D3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW)"},
         {201, "DrawTransform(", "m_D3DLine->DrawTransform(_points, 2, &_viewProj, _color)"},
-        {211, "DrawTextA(", "_packet->m_font->DrawText(NULL, _packet->m_text.c_str(), -1, &_packet->m_rect, "
-                            "_packet->m_flags | DT_NOCLIP, _packet->m_color)"},
+        {211, "DrawTextA(",
+         "_packet->m_font->DrawText(NULL, _packet->m_text.c_str(), -1, &_packet->m_rect, "
+         "_packet->m_flags | DT_NOCLIP, _packet->m_color)"},
     };
     for (const SourceCase& c : cases)
     {

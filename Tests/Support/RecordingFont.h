@@ -13,9 +13,9 @@ namespace test_support
 {
 struct TextCall
 {
-    std::string font;   // the recording font's name
+    std::string font; // the recording font's name
     std::string text;
-    RECT rect;          // the rectangle as passed in
+    RECT rect; // the rectangle as passed in
     DWORD flags;
     D3DCOLOR color;
     bool spriteWasNull;
@@ -64,8 +64,7 @@ public:
         }
         return D3DERR_INVALIDCALL;
     }
-    INT DrawTextA(LPD3DXSPRITE _sprite, LPCSTR _text, INT _count, LPRECT _rect, DWORD _format,
-                  D3DCOLOR _color) override
+    INT DrawTextA(LPD3DXSPRITE _sprite, LPCSTR _text, INT _count, LPRECT _rect, DWORD _format, D3DCOLOR _color) override
     {
         if (m_textLog != nullptr)
         {
