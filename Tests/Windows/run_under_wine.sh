@@ -300,17 +300,18 @@ fi
 perl -ne '
     next unless /:debugstr:OutputDebugStringA "(.*)"$/;
     my $s = $1;
-    $s =~ s/\\x([0-9a-fA-F]{2})/chr(hex($1))/ge;
-    $s =~ s/\\(["\\nrt])/$1 eq "n" ? "\n" : $1 eq "r" ? "\r" : $1 eq "t" ? "\t" : $1/ge;
+    my %named = (n => "\n", r => "\r", t => "\t");
+    $s =~ s/\\(x([0-9a-fA-F]{2})|.)/defined $2 ? chr(hex($2)) : ($named{$1} \/\/ $1)/ge;
     print $s;
 ' debug.log >debug-output.txt
-malformed=$(grep -cvE '^[^()]+\([0-9]+\): (.+ )?hr=[A-Za-z0-9_]+ \(0x[0-9a-f]{8}\)$' debug-output.txt)
+trace_form='^.+\([0-9]+\): (.+ )?hr=[A-Za-z0-9_]+ \(0x[0-9a-f]{8}\)$'
+malformed=$(grep -cvE "$trace_form" debug-output.txt)
 traces=$(grep -c . debug-output.txt)
 if [ "$malformed" = 0 ]; then
     pass "all $traces lines on the debugger output stream have the trace form"
 else
     fail "$malformed of $traces lines on the debugger output stream are not trace lines:"
-    grep -vE '^[^()]+\([0-9]+\): (.+ )?hr=[A-Za-z0-9_]+ \(0x[0-9a-f]{8}\)$' debug-output.txt | head -n 5
+    grep -vE "$trace_form" debug-output.txt | head -n 5
 fi
 if [ "$traces" -gt 0 ]; then
     echo "Calls the runtime failed (count, trace line without the folder):"
