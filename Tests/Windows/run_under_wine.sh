@@ -2,8 +2,8 @@
 # Runs the cross-compiled Windows executable under Wine in a private X server (Xvfb, with openbox
 # as window manager) and drives it like a user: checks that it starts and draws (screenshot pixel
 # probes), that its menu is there, that Enter solves, that File > New Chain with typed lengths
-# replaces the chain, that the debug console opens, and that the close box ends it with exit code
-# 0. Every line the program writes to the debugger output stream is read back from Wine's debug
+# replaces the chain, that the Help boxes open, that the debug console opens and shows the solve,
+# and that the close box ends it with exit code 0. Every line the program writes to the debugger output stream is read back from Wine's debug
 # channel and must have the trace form "<file>(<line>): <message> hr=<name> (0x<hr>)".
 #
 # Usage: run_under_wine.sh <quorvane.exe> <work folder>
@@ -147,10 +147,14 @@ key() {
     xdo windowactivate --sync "$main" >/dev/null 2>&1
     xdo key --delay 150 "$@"
 }
-menu_command() { # F10 opens the menu bar at File; Down opens File; then $1 more Downs
+menu_command() { # F10 selects File in the menu bar ($2 Rights move on to Help); Down opens it; then $1 more Downs
     key F10
     sleep 0.5
     local i
+    for ((i = 0; i < ${2:-0}; i++)); do
+        xdo key Right
+        sleep 0.3
+    done
     for ((i = 0; i < $1 + 1; i++)); do
         xdo key Down
         sleep 0.3
@@ -248,6 +252,22 @@ if new_chain 0.5 0.25; then
     [ "$changed" -gt 0 ] && pass "New Chain 0.5, 0.25 draws a shorter chain ($changed pixels differ)" ||
         fail "New Chain 0.5, 0.25 left the scene as it was"
 fi
+
+# --- Help > How To and Help > About -------------------------------------------------------------
+
+for item in "0 How To" "1 About"; do
+    read -r downs caption <<<"$item"
+    menu_command "$downs" 1
+    box=$(window_of "$caption" 20)
+    if [ -n "$box" ]; then
+        xdo windowactivate --sync "$box" >/dev/null 2>&1
+        xdo key Return
+        window_gone "$caption" 20 && pass "Help > $caption shows its message box" ||
+            fail "the $caption message box did not close on Return"
+    else
+        fail "Help > $caption showed no message box"
+    fi
+done
 
 # --- File > Open Debug Console ----------------------------------------------------------------
 
