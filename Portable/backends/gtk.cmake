@@ -1,7 +1,7 @@
 # The desktop backend on GTK 3 (gtk_*.cpp), built when GTK is found: `portable_backend_gtk`.
 # Programs that link it get QUORVANE_HAVE_DESKTOP_BACKEND, which tells Portable/entry that
 # StartDesktopBackend exists. Debian packages: tools/deps/desktop.txt.
-pkg_check_modules(GTK3 IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(GTK3 IMPORTED_TARGET GLOBAL gtk+-3.0)
 pkg_check_modules(X11 IMPORTED_TARGET x11)
 if(NOT GTK3_FOUND OR NOT X11_FOUND)
     message(STATUS "GTK 3 not found: building without the desktop backend")

@@ -8,6 +8,7 @@
 
 #include "portable/presenter.h"
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -136,14 +137,17 @@ namespace portable
 {
 IBackend* StartDesktopBackend(std::string& error)
 {
+    // The error is a phrase: the caller builds its sentence around it.
     if (!gtk::DisplayNamed())
     {
-        error = "No display is available (neither DISPLAY nor WAYLAND_DISPLAY is set).";
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return nullptr;
     }
     if (!gtk::StartGtk())
     {
-        error = "The display could not be opened.";
+        const char* name = std::getenv("DISPLAY");
+        error = std::string("the display ") + (name != nullptr && name[0] != '\0' ? name : "named by WAYLAND_DISPLAY") +
+                " cannot be opened";
         return nullptr;
     }
     // One desktop per process, kept until the process ends: the window system may call it up to

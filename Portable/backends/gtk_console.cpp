@@ -53,7 +53,13 @@ void Drain(int readEnd, std::shared_ptr<ConsoleWindow::Pipe> pipe)
             continue;
         pipe->pending.append(buffer, static_cast<size_t>(got));
         if (pipe->pending.size() > kPendingLimit)
-            pipe->pending.erase(0, pipe->pending.size() - kPendingLimit);
+        {
+            // Keep the newest text, from the start of a line.
+            size_t cut = pipe->pending.size() - kPendingLimit;
+            const size_t lineEnd = pipe->pending.find('\n', cut);
+            cut = lineEnd != std::string::npos ? lineEnd + 1 : cut;
+            pipe->pending.erase(0, cut);
+        }
     }
     close(readEnd);
 }
@@ -141,6 +147,19 @@ void ConsoleWindow::Close()
         m_window = nullptr;
         m_view = nullptr;
     }
+}
+
+std::string ConsoleWindow::ShownText() const
+{
+    if (m_view == nullptr)
+        return std::string();
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_view));
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    std::string shown = text != nullptr ? text : "";
+    g_free(text);
+    return shown;
 }
 
 gboolean ConsoleWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer data)

@@ -199,6 +199,8 @@ public:
     // Removes the window; what is still written to the old descriptor is read and dropped.
     void Close();
     bool IsOpen() const { return m_window != nullptr; }
+    // The text the window shows now (empty when closed).
+    std::string ShownText() const;
 
     struct Pipe; // one pipe's text on its way from the reader thread to the main loop
 

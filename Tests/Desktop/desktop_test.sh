@@ -111,6 +111,25 @@ scenario_keypad() {
     xdotool key Num_Lock
 }
 
+scenario_letter_case() {
+    focus_main
+    # Caps Lock on: the I key still gives the code of I, and held, it lifts the start point (+Y).
+    xdotool key Caps_Lock
+    xdotool keydown i
+    sleep 1.5
+    xdotool keyup i
+    xdotool key Caps_Lock
+    expect_eventually start-lifted "start sphere left the origin" 480,350,545,379 white at_most 2
+    local lifted
+    lifted=$(ls "$OUTPUT_DIR"/*-start-lifted.png)
+    expect_at_least "start sphere above the origin" "$(count "$lifted" 480,100,545,345 white)" 10
+    # Shift held: K still gives the code of K, which lowers it back (-Y).
+    xdotool keydown shift keydown k
+    sleep 1.5
+    xdotool keyup k keyup shift
+    expect_eventually start-lowered "start sphere back near the origin" 480,340,545,379 white at_least 10
+}
+
 open_new_chain() {
     choose_menu_item 1 1
     dialog=$(wait_window "^New Chain\$" 10) || fail "the New Chain dialog did not open"
@@ -277,8 +296,21 @@ scenario_exit_menu() {
     log "File, Exit ended the program with exit code 0"
 }
 
+# Not the program: a test program of the console window, which checks itself.
+scenario_console_flood() {
+    timeout 90 "$PROGRAM" >"$OUTPUT_DIR/console_flood.txt" 2>&1
+    local rc=$?
+    cat "$OUTPUT_DIR/console_flood.txt"
+    [ "$rc" -eq 0 ] || fail "the console flood test ended with $rc"
+}
+
 declare -F "scenario_$scenario" >/dev/null || fail "no scenario named $scenario"
 start_desktop
+if [ "$scenario" = console_flood ]; then
+    scenario_console_flood
+    log "$scenario passed"
+    exit 0
+fi
 if declare -F "prepare_$scenario" >/dev/null; then "prepare_$scenario"; fi
 start_program
 "scenario_$scenario"
