@@ -386,6 +386,25 @@ TEST_F(Engine, AddTextBuildsAMeasuredPacketForTheFiledFont)
     EXPECT_GT(packet->m_rect.bottom, 0);
 }
 
+// A packet whose drawing fails is traced (at the drawing call's line) and freed all the same.
+TEST_F(Engine, APacketThatFailsToDrawIsTracedAndStillFreed)
+{
+    StartLikeTheApplication();
+    DebugOutputCapture debug;
+    faults::FailCall("ID3DXFont::DrawTextA", D3DERR_INVALIDCALL, 1, 1); // the measuring call works
+    RenderControlsFrame();
+    EXPECT_TRUE(m_engine->m_fontManager->m_textPackets.empty());
+    EXPECT_EQ(m_presenter.FrameCount(), 1);
+    const std::vector<std::string> lines = debug.Lines();
+    ASSERT_EQ(lines.size(), 1u) << debug.Text();
+    EXPECT_TRUE(test_support::IsTraceLine(lines[0], "Source/cGraphicsRenderer.cpp", 211,
+                                          "_packet->m_font->DrawText(NULL, _packet->m_text.c_str(), -1, "
+                                          "&_packet->m_rect, _packet->m_flags | DT_NOCLIP, _packet->m_color)",
+                                          "D3DERR_INVALIDCALL (0x8876086c)"));
+    // The next frame draws its text again.
+    EXPECT_EQ(TextsDrawn([this] { RenderControlsFrame(); }).size(), 2u); // measured, then drawn
+}
+
 // A face name without a font gives a packet that could never be drawn; it is not kept.
 TEST_F(Engine, TextForAFaceWithoutFontIsNotQueued)
 {
