@@ -36,19 +36,6 @@ constexpr DWORD kFrameMinimumMs = 17;
 // The edits hold at most 255 characters; the buffers add the terminating zero.
 constexpr int kLengthTextSize = 256;
 
-constexpr char kControlsText[] = "Controls:\n"
-                                 "\t\t\t\t\t\t\t\t[W] - Camera move closer, [S] - Camera move back\n"
-                                 "\t\t\t\t\t\t\t\t[A] - Camera rotate left, [D] - Camera rotate right\n"
-                                 "\t\t\t\t\t\t\t\t[R] - Camera move up, [F] - Camera move down\n"
-                                 "\t\t\t\t\t\t\t\t[Y] - Link 1 start point +Z, [H] - Link 1 start point -Z\n"
-                                 "\t\t\t\t\t\t\t\t[J] - Link 1 start point +X, [G] - Link 1 start point -X\n"
-                                 "\t\t\t\t\t\t\t\t[I] - Link 1 start point +Y, [K] - Link 1 start point -Y\n"
-                                 "\t\t\t\t\t\t\t\t[NumPad8] - Target move +Z, [NumPad2] Target move -Z\n"
-                                 "\t\t\t\t\t\t\t\t[NumPad6] - Target move +X, [NumPad4] Target move -X\n"
-                                 "\t\t\t\t\t\t\t\t[NumPad7] - Target move +Y, [NumPad1] Target move -Y\n"
-                                 "\t\t\t\t\t\t\t\t[ENTER] - Solve and move to target\n"
-                                 "\t\t\t\t\t\t\t\tRed Line: X-axis, Green Line: Y-axis, Blue Line: Z-axis";
-
 constexpr char kHowToText[] =
     "Menu:\n"
     "File -> New Chain - Open a dialog box to create a new chain of inputted lengths\n"
@@ -97,6 +84,19 @@ const PointKey kPointKeys[] = {
     {VK_NUMPAD1, &cChain::m_target, &D3DXVECTOR3::y, -kPointStep},
 };
 } // namespace
+
+const char cApplication::kControlsText[] = "Controls:\n"
+                                           "\t\t\t\t\t\t\t\t[W] - Camera move closer, [S] - Camera move back\n"
+                                           "\t\t\t\t\t\t\t\t[A] - Camera rotate left, [D] - Camera rotate right\n"
+                                           "\t\t\t\t\t\t\t\t[R] - Camera move up, [F] - Camera move down\n"
+                                           "\t\t\t\t\t\t\t\t[Y] - Link 1 start point +Z, [H] - Link 1 start point -Z\n"
+                                           "\t\t\t\t\t\t\t\t[J] - Link 1 start point +X, [G] - Link 1 start point -X\n"
+                                           "\t\t\t\t\t\t\t\t[I] - Link 1 start point +Y, [K] - Link 1 start point -Y\n"
+                                           "\t\t\t\t\t\t\t\t[NumPad8] - Target move +Z, [NumPad2] Target move -Z\n"
+                                           "\t\t\t\t\t\t\t\t[NumPad6] - Target move +X, [NumPad4] Target move -X\n"
+                                           "\t\t\t\t\t\t\t\t[NumPad7] - Target move +Y, [NumPad1] Target move -Y\n"
+                                           "\t\t\t\t\t\t\t\t[ENTER] - Solve and move to target\n"
+                                           "\t\t\t\t\t\t\t\tRed Line: X-axis, Green Line: Y-axis, Blue Line: Z-axis";
 
 // ---------------------------------------------------------------------------------------------
 // Entry point and window procedure

@@ -50,6 +50,9 @@ public:
     // Detaches the console. False, changing nothing, when none is attached.
     bool CloseDebugConsole();
 
+    // The list of controls drawn over the scene in every frame.
+    static const char kControlsText[];
+
     std::string m_className; // window class name: "Test" after Initialize
     HINSTANCE m_hInstance;   // module instance given to WinMain
     HWND m_hWnd;             // the main window

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_support
+{
+// One run of the real program on the headless backend, in a fresh folder of its own.
+struct ProgramRunOptions
+{
+    std::string script;                                   // written to script.txt: QUORVANE_SCRIPT
+    std::vector<std::pair<std::string, std::string>> env; // extra or replaced environment values
+    int timeoutMs = 60000;                                // the program is killed after this long
+    bool virtualClock = true;                             // QUORVANE_CLOCK=virtual
+};
+
+struct ProgramRunResult
+{
+    bool started = false;   // the program could be spawned at all
+    bool timedOut = false;  // killed after the time limit
+    bool exited = false;    // ended by exit (rather than by a signal)
+    int exitCode = 0;       // the low byte of the exit status, sign-extended (-1 reads as -1)
+    int signal = 0;         // the signal that ended it, when not exited
+    std::string folder;     // the run's folder, QUORVANE_OUT; kept for inspection
+    std::string console;    // console.txt, empty when absent
+    std::string debug;      // debug.txt, empty when absent
+    std::string stdoutText; // what the program wrote to its own standard output and error
+    std::string stderrText;
+
+    std::string ReadFile(const std::string& name) const; // a file of the folder, empty when absent
+    bool HasFile(const std::string& name) const;
+    std::string Describe() const; // exit status and the program's error output, for failure messages
+};
+
+// Whether the program was built (QUORVANE_EXECUTABLE); whole-program tests skip themselves otherwise.
+bool HaveProgram();
+// Path of the program.
+std::string ProgramPath();
+
+// Makes a fresh folder below the tests' output folder (prefix names the scenario), writes the
+// script, spawns the program with QUORVANE_PLATFORM=headless, QUORVANE_SCRIPT, QUORVANE_OUT and
+// QUORVANE_CLOCK, waits at most options.timeoutMs and reads back what it left.
+ProgramRunResult RunProgram(const std::string& prefix, const ProgramRunOptions& options);
+
+// The lines of a text, without their line breaks; a last line without a break counts.
+std::vector<std::string> SplitLines(const std::string& text);
+} // namespace test_support
