@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <sys/resource.h>
 #include <vector>
 
@@ -101,7 +102,7 @@ void BM_UpdateBesideRenderFrame(benchmark::State& state)
     cApplication* application = StartProgram();
     cEngine* engine = cEngine::GetInstance();
     // Held movement keys: every key test of the frame goes the long way.
-    for (WPARAM key : {'S', 'D', 'R', 'J', 'I', VK_NUMPAD6, VK_NUMPAD7})
+    for (WPARAM key : std::initializer_list<WPARAM>{'S', 'D', 'R', 'J', 'I', VK_NUMPAD6, VK_NUMPAD7})
     {
         cInput::GetInstance()->KeyDown(key);
     }

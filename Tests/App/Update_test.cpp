@@ -1,0 +1,419 @@
+// The frame update in-process: start-up state, camera and chain keys, the Enter edge, the timed
+// solve on the debug console, the console commands and the frame without a chain.
+#include "InProcessApp.h"
+
+#include "CaptureStdout.h"
+#include "ProgramRun.h"
+#include "FloatMath.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace app_test
+{
+namespace
+{
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::Not;
+
+uint32_t BitsOf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+void ExpectVector(const D3DXVECTOR3& actual, float x, float y, float z, const char* what)
+{
+    EXPECT_EQ(actual.x, x) << what << ".x";
+    EXPECT_EQ(actual.y, y) << what << ".y";
+    EXPECT_EQ(actual.z, z) << what << ".z";
+}
+
+// The eye point and look vector the orbit values give, by the same single-precision rule.
+void ExpectCameraPlacedFromOrbit(const cApplication& app, const cCamera& camera)
+{
+    const float x = app.m_cameraRadius * CosF(app.m_cameraAngle);
+    const float z = app.m_cameraRadius * SinF(app.m_cameraAngle);
+    ExpectVector(camera.m_position, x, app.m_cameraHeight, z, "eye");
+    ExpectVector(camera.m_look, -x, -app.m_cameraHeight, -z, "look");
+}
+
+using StartUp = InProcessApp;
+
+TEST_F(StartUp, LeavesTheWindowEngineCameraKeysAndFirstChainInPlace)
+{
+    EXPECT_EQ(m_app->m_className, "Test");
+    EXPECT_EQ(m_app->m_hInstance, GetModuleHandleA(nullptr));
+    ASSERT_NE(m_app->m_hWnd, nullptr);
+    EXPECT_FALSE(m_app->m_consoleOpen);
+    EXPECT_FALSE(m_app->m_algorithmTimer.m_started);
+    EXPECT_FALSE(m_app->m_frameTimer.m_started);
+
+    EXPECT_EQ(m_app->m_cameraRadius, 2.0f);
+    EXPECT_EQ(BitsOf(m_app->m_cameraAngle), 0xBFC90FDBu);
+    EXPECT_EQ(m_app->m_cameraHeight, 0.0f);
+
+    // About (-8.7e-8, 0, -2), looking back at the origin.
+    const cCamera& camera = *m_engine->m_camera;
+    ExpectCameraPlacedFromOrbit(*m_app, camera);
+    EXPECT_LT(camera.m_position.x, 0.0f);
+    EXPECT_NEAR(camera.m_position.x, -8.7e-8f, 1e-9f);
+    EXPECT_EQ(camera.m_position.z, -2.0f);
+
+    for (unsigned int key = 0; key < cInput::kKeyCount; ++key)
+    {
+        ASSERT_EQ(m_input->m_current[key], 0) << key;
+        ASSERT_EQ(m_input->m_previous[key], 0) << key;
+    }
+
+    ASSERT_NE(m_app->m_chain, nullptr);
+    EXPECT_EQ(m_engine->m_chain, m_app->m_chain);
+    EXPECT_EQ(m_app->m_chain->m_link1.m_length, 1.0f);
+    EXPECT_EQ(m_app->m_chain->m_link2.m_length, 1.0f);
+    ExpectVector(m_app->m_chain->m_start, 0.0f, 0.0f, 0.0f, "start");
+    ExpectVector(m_app->m_chain->m_joint, 1.0f, 0.0f, 0.0f, "joint");
+    ExpectVector(m_app->m_chain->m_end, 2.0f, 0.0f, 0.0f, "end");
+    ExpectVector(m_app->m_chain->m_target, 0.5f, 0.0f, 0.5f, "target");
+}
+
+TEST_F(StartUp, MakesOneFixedSizeWindowOfClassTestWithMenu101AndShowsIt)
+{
+    ASSERT_EQ(m_backend.m_windows.size(), 1u);
+    const portable::WindowInfo& window = m_backend.m_windows[0];
+    EXPECT_EQ(window.window, m_app->m_hWnd);
+    EXPECT_EQ(window.className, "Test");
+    EXPECT_EQ(window.title, "Quorvane - Orlenby - Engineering Test");
+    EXPECT_EQ(window.style, 0x00CA0000u) << "caption, system menu, minimise box: no resizing, no maximising";
+    EXPECT_EQ(window.exStyle, 0u);
+    EXPECT_EQ(window.width, 1024);
+    EXPECT_EQ(window.height, 768);
+    EXPECT_EQ(window.x, CW_USEDEFAULT);
+    EXPECT_EQ(window.y, CW_USEDEFAULT);
+    ASSERT_NE(window.menu, nullptr);
+    EXPECT_EQ(window.menu->id, 101);
+    EXPECT_TRUE(IsWindowVisible(m_app->m_hWnd));
+    EXPECT_TRUE(m_backend.m_boxes.empty());
+}
+
+TEST_F(StartUp, NoKeyCountsAsHeldOrPressedInTheFirstFrame)
+{
+    test_support::CaptureStdout capture;
+    Frames(1);
+    EXPECT_EQ(capture.Take(), "") << "no solve in the first frame";
+    EXPECT_EQ(m_app->m_cameraRadius, 2.0f);
+    ExpectVector(m_app->m_chain->m_start, 0.0f, 0.0f, 0.0f, "start");
+}
+
+// ---- camera keys ---------------------------------------------------------------------------
+
+struct CameraCase
+{
+    const char* name;
+    std::vector<WPARAM> held;
+    float startRadius;
+    int frames;
+    // Expected radius, angle and height after each frame, from the start values below.
+    float (*radiusAfter)(float radius, int frame);
+    float angleStep;  // added per frame
+    float heightStep; // added per frame
+};
+
+float Floor2(float, int)
+{
+    return 2.0f;
+}
+float Minus005Floored(float radius, int)
+{
+    const float next = radius - 0.05f;
+    return next > 2.0f ? next : 2.0f;
+}
+float Plus005(float radius, int)
+{
+    return radius + 0.05f;
+}
+float Same(float radius, int)
+{
+    return radius;
+}
+float FloorThenPlus005(float radius, int)
+{
+    const float next = radius - 0.05f;
+    return (next > 2.0f ? next : 2.0f) + 0.05f;
+}
+
+const CameraCase kCameraCases[] = {
+    // 2.03 - 0.05 = 1.98 lies below the floor: the radius stops at 2 and stays there.
+    {"WFromJustAboveTheFloorClampsTo2", {'W'}, 2.03f, 4, Floor2, 0.0f, 0.0f},
+    {"WAboveTheFloorStepsCloser", {'W'}, 3.0f, 5, Minus005Floored, 0.0f, 0.0f},
+    {"SHasNoUpperBound", {'S'}, 2.0f, 40, Plus005, 0.0f, 0.0f},
+    // At the floor W is clamped first and S then adds its step: the radius rises 0.05 a frame.
+    {"WAndSAtTheFloorRise005AFrame", {'W', 'S'}, 2.0f, 6, FloorThenPlus005, 0.0f, 0.0f},
+    {"ARotatesLeft", {'A'}, 2.0f, 10, Same, -0.01f, 0.0f},
+    {"DRotatesRight", {'D'}, 2.0f, 10, Same, +0.01f, 0.0f},
+    {"RMovesUp", {'R'}, 2.0f, 10, Same, 0.0f, +0.05f},
+    {"FMovesDownBelowTheXZPlane", {'F'}, 2.0f, 10, Same, 0.0f, -0.05f},
+};
+
+class CameraKeys : public InProcessApp, public ::testing::WithParamInterface<CameraCase>
+{
+};
+
+TEST_P(CameraKeys, StepEveryFrameInSinglePrecisionAndPlaceTheEye)
+{
+    const CameraCase& testCase = GetParam();
+    m_app->m_cameraRadius = testCase.startRadius;
+    for (WPARAM key : testCase.held)
+    {
+        m_input->KeyDown(key);
+    }
+    float radius = testCase.startRadius;
+    float angle = m_app->m_cameraAngle;
+    float height = m_app->m_cameraHeight;
+    for (int frame = 0; frame < testCase.frames; ++frame)
+    {
+        Frames(1);
+        radius = testCase.radiusAfter(radius, frame);
+        angle = angle + testCase.angleStep;
+        height = height + testCase.heightStep;
+        ASSERT_EQ(m_app->m_cameraRadius, radius) << "frame " << frame;
+        ASSERT_EQ(m_app->m_cameraAngle, angle) << "frame " << frame;
+        ASSERT_EQ(m_app->m_cameraHeight, height) << "frame " << frame;
+        ExpectCameraPlacedFromOrbit(*m_app, *m_engine->m_camera);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Update, CameraKeys, ::testing::ValuesIn(kCameraCases),
+                         [](const ::testing::TestParamInfo<CameraCase>& info) { return info.param.name; });
+
+using Camera = InProcessApp;
+
+TEST_F(Camera, OppositeKeysTogetherCancelAboveTheFloor)
+{
+    m_app->m_cameraRadius = 5.0f;
+    for (WPARAM key : {WPARAM('W'), WPARAM('S'), WPARAM('A'), WPARAM('D'), WPARAM('R'), WPARAM('F')})
+    {
+        m_input->KeyDown(key);
+    }
+    const float angle = m_app->m_cameraAngle;
+    Frames(3);
+    EXPECT_NEAR(m_app->m_cameraRadius, 5.0f, 1e-5f);
+    EXPECT_NEAR(m_app->m_cameraAngle, angle, 1e-5f);
+    EXPECT_NEAR(m_app->m_cameraHeight, 0.0f, 1e-5f);
+}
+
+// ---- chain keys ----------------------------------------------------------------------------
+
+struct PointCase
+{
+    const char* name;
+    WPARAM key;
+    bool target; // the target, else the start point
+    int axis;    // 0 x, 1 y, 2 z
+    float step;
+};
+
+const PointCase kPointCases[] = {
+    {"YStartPlusZ", 'Y', false, 2, +0.005f},           {"HStartMinusZ", 'H', false, 2, -0.005f},
+    {"JStartPlusX", 'J', false, 0, +0.005f},           {"GStartMinusX", 'G', false, 0, -0.005f},
+    {"IStartPlusY", 'I', false, 1, +0.005f},           {"KStartMinusY", 'K', false, 1, -0.005f},
+    {"Pad8TargetPlusZ", VK_NUMPAD8, true, 2, +0.005f}, {"Pad2TargetMinusZ", VK_NUMPAD2, true, 2, -0.005f},
+    {"Pad6TargetPlusX", VK_NUMPAD6, true, 0, +0.005f}, {"Pad4TargetMinusX", VK_NUMPAD4, true, 0, -0.005f},
+    {"Pad7TargetPlusY", VK_NUMPAD7, true, 1, +0.005f}, {"Pad1TargetMinusY", VK_NUMPAD1, true, 1, -0.005f},
+};
+
+float& Coordinate(D3DXVECTOR3& point, int axis)
+{
+    return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
+}
+
+class ChainKeys : public InProcessApp, public ::testing::WithParamInterface<PointCase>
+{
+};
+
+TEST_P(ChainKeys, MoveOneCoordinateByTheStepEveryFrameWithoutSolving)
+{
+    const PointCase& testCase = GetParam();
+    D3DXVECTOR3 start = m_app->m_chain->m_start;
+    D3DXVECTOR3 target = m_app->m_chain->m_target;
+    test_support::CaptureStdout capture;
+    m_input->KeyDown(testCase.key);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        Frames(1);
+        float& moved = Coordinate(testCase.target ? target : start, testCase.axis);
+        moved = moved + testCase.step;
+        ExpectVector(m_app->m_chain->m_start, start.x, start.y, start.z, "start");
+        ExpectVector(m_app->m_chain->m_target, target.x, target.y, target.z, "target");
+    }
+    EXPECT_EQ(capture.Take(), "") << "moving does not solve";
+    ExpectVector(m_app->m_chain->m_joint, 1.0f, 0.0f, 0.0f, "joint");
+    ExpectVector(m_app->m_chain->m_end, 2.0f, 0.0f, 0.0f, "end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Update, ChainKeys, ::testing::ValuesIn(kPointCases),
+                         [](const ::testing::TestParamInfo<PointCase>& info) { return info.param.name; });
+
+// ---- Enter, the solve and the debug console --------------------------------------------------
+
+using Solve = InProcessApp;
+
+TEST_F(Solve, HeldEnterWithAutoRepeatSolvesOnceAndANewPressSolvesAgain)
+{
+    test_support::CaptureStdout capture;
+    m_input->KeyDown(VK_RETURN);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        Frames(1);
+        m_input->KeyDown(VK_RETURN); // auto-repeat
+    }
+    Frames(1);
+    std::string output = capture.Take();
+    EXPECT_EQ(CountOf(output, "First rotation angle onto XZ plane: "), 1) << output;
+
+    test_support::CaptureStdout second;
+    m_input->KeyUp(VK_RETURN);
+    Frames(1);
+    m_input->KeyDown(VK_RETURN);
+    Frames(3);
+    m_input->KeyUp(VK_RETURN);
+    Frames(1);
+    // Nothing moved in between: the new press solves again all the same.
+    output = second.Take();
+    EXPECT_EQ(CountOf(output, "First rotation angle onto XZ plane: "), 1) << output;
+}
+
+TEST_F(Solve, WithTheConsoleClosedTracesButPrintsNoTime)
+{
+    test_support::CaptureStdout capture;
+    m_input->KeyDown(VK_RETURN);
+    Frames(1);
+    const std::string output = capture.Take();
+    EXPECT_EQ(test_support::SplitLines(output).size(), 6u) << output;
+    EXPECT_THAT(output, Not(HasSubstr("Algorithm Time")));
+    EXPECT_FALSE(m_app->m_algorithmTimer.m_started) << "the solve is not timed";
+    // The first chain reaches (0.5, 0, 0.5): the end lies on the target.
+    EXPECT_NEAR(m_app->m_chain->m_end.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(m_app->m_chain->m_end.z, 0.5f, 1e-5f);
+}
+
+TEST_F(Solve, WithTheConsoleOpenTracesThenPrintsTheTimeAndABlankLine)
+{
+    ASSERT_TRUE(m_app->OpenDebugConsole());
+    m_input->KeyDown(VK_RETURN);
+    Frames(1);
+    const std::string text = m_backend.ConsoleText(0);
+    const std::vector<std::string> lines = test_support::SplitLines(text);
+    ASSERT_EQ(lines.size(), 8u) << text;
+    EXPECT_THAT(lines[0], MatchesRegex("First rotation angle onto XZ plane: -?[0-9]+\\.[0-9]{6}"));
+    EXPECT_THAT(lines[1], MatchesRegex("Rotation of first link along Y axis: -?[0-9]+\\.[0-9]{6}"));
+    EXPECT_THAT(lines[2], MatchesRegex("Rotation of second link from first along Y axis: -?[0-9]+\\.[0-9]{6}"));
+    EXPECT_EQ(lines[3], "Position of Link 1 Start: (0.000000, 0.000000, 0.000000)");
+    EXPECT_THAT(lines[4], HasSubstr("Position of Link 1 End and Link 2 Start: ("));
+    EXPECT_THAT(lines[5],
+                MatchesRegex("Position of Link 2 End: \\(0\\.5000[0-9]{2}, -?0\\.0000[0-9]{2}, 0\\.5000[0-9]{2}\\)"));
+    // The stepping clock moves 1 ms between the timer's start and its reading.
+    EXPECT_EQ(lines[6], "Quorvane Algorithm Time: 1 milliseconds");
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+}
+
+TEST_F(Solve, MovedPointsShowInTheNextSolvesTrace)
+{
+    ASSERT_TRUE(m_app->OpenDebugConsole());
+    m_input->KeyDown('J');        // start +X
+    m_input->KeyDown(VK_NUMPAD8); // target +Z
+    Frames(100);
+    m_input->KeyUp('J');
+    m_input->KeyUp(VK_NUMPAD8);
+    m_input->KeyDown(VK_RETURN);
+    Frames(1);
+    const std::string text = m_backend.ConsoleText(0);
+    float x = 0.0f, z = 0.5f;
+    for (int i = 0; i < 100; ++i)
+    {
+        x = x + 0.005f;
+        z = z + 0.005f;
+    }
+    char expectedStart[128];
+    std::snprintf(expectedStart, sizeof(expectedStart), "Position of Link 1 Start: (%f, 0.000000, 0.000000)", x);
+    EXPECT_THAT(text, HasSubstr(expectedStart)) << text;
+    EXPECT_NEAR(m_app->m_chain->m_end.z, z, 1e-4f) << "the end reaches the moved target";
+    EXPECT_NEAR(m_app->m_chain->m_target.z, z, 1e-5f);
+}
+
+using Console = InProcessApp;
+
+TEST_F(Console, OpensOnceClosesOnceAndTitlesItself)
+{
+    EXPECT_TRUE(m_app->OpenDebugConsole());
+    EXPECT_TRUE(m_app->m_consoleOpen);
+    EXPECT_FALSE(m_app->OpenDebugConsole()) << "a second open does nothing";
+    EXPECT_EQ(m_backend.m_consoles.size(), 1u);
+    ASSERT_EQ(m_backend.m_consoleTitles.size(), 1u);
+    EXPECT_EQ(m_backend.m_consoleTitles[0], "Quorvane Debug Console");
+
+    EXPECT_TRUE(m_app->CloseDebugConsole());
+    EXPECT_FALSE(m_app->m_consoleOpen);
+    EXPECT_FALSE(m_app->CloseDebugConsole()) << "a second close does nothing";
+    EXPECT_FALSE(m_app->m_consoleOpen);
+    EXPECT_EQ(m_backend.m_consolesClosed, 1);
+}
+
+TEST_F(Console, TraceWhileClosedIsLostAndAReopenedConsoleShowsTheNextSolve)
+{
+    ASSERT_TRUE(m_app->OpenDebugConsole());
+    ASSERT_TRUE(m_app->CloseDebugConsole());
+    m_input->KeyDown(VK_RETURN);
+    Frames(1);
+    m_input->KeyUp(VK_RETURN);
+    Frames(1);
+    EXPECT_EQ(m_backend.ConsoleText(0), "") << "printed after the close: lost";
+
+    ASSERT_TRUE(m_app->OpenDebugConsole());
+    m_input->KeyDown(VK_RETURN);
+    Frames(1);
+    const std::string text = m_backend.ConsoleText(1);
+    EXPECT_EQ(CountOf(text, "First rotation angle onto XZ plane: "), 1) << text;
+    EXPECT_EQ(CountOf(text, "Quorvane Algorithm Time: "), 1) << text;
+}
+
+TEST_F(Console, ManyOpensAndClosesLeaveNoDescriptorBehind)
+{
+    // Every open binds standard output anew; the intermediate stream must not pile up.
+    const int before = ::dup(0);
+    ::close(before);
+    for (int i = 0; i < 50; ++i)
+    {
+        ASSERT_TRUE(m_app->OpenDebugConsole());
+        ASSERT_TRUE(m_app->CloseDebugConsole());
+    }
+    const int after = ::dup(0);
+    ::close(after);
+    EXPECT_LE(after, before + 1);
+}
+
+// ---- no chain ------------------------------------------------------------------------------
+
+using NoChain = InProcessApp;
+
+TEST_F(NoChain, FramesRunAndKeysActOnTheCameraOnly)
+{
+    delete m_app->m_chain;
+    m_app->m_chain = nullptr;
+    m_engine->m_chain = nullptr;
+    ASSERT_TRUE(m_app->OpenDebugConsole());
+    m_input->KeyDown(VK_RETURN);
+    m_input->KeyDown('J');
+    m_input->KeyDown('S');
+    Frames(3);
+    EXPECT_EQ(m_app->m_cameraRadius, 2.0f + 0.05f + 0.05f + 0.05f);
+    EXPECT_EQ(m_backend.ConsoleText(0), "") << "nothing to solve, nothing to time";
+    SendMessageA(m_app->m_hWnd, WM_COMMAND, 40003, 0);
+    EXPECT_FALSE(m_app->m_consoleOpen);
+}
+} // namespace
+} // namespace app_test
