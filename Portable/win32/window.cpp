@@ -1,6 +1,8 @@
 // Windows: creation with its messages, showing, enabling, texts and destruction.
 #include "window_state.h"
 
+#include "portable/fault_injection.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -120,6 +122,12 @@ HWND WINAPI GetParent(HWND hWnd)
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
+    // Tests make creation fail to exercise the program's start-up failure path.
+    HRESULT injected = S_OK;
+    if (portable::faults::ShouldFail("CreateWindowExA", &injected))
+    {
+        return nullptr;
+    }
     const WindowClass* windowClass = FindClass(lpClassName);
     if (windowClass == nullptr)
     {

@@ -1,6 +1,8 @@
 // Window classes, the module handle and the stock icon and cursor.
 #include "window_state.h"
 
+#include "portable/fault_injection.h"
+
 using namespace portable::win32;
 
 namespace
@@ -25,6 +27,12 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx)
     if (lpwcx == nullptr || lpwcx->cbSize != sizeof(WNDCLASSEXA) || lpwcx->lpfnWndProc == nullptr ||
         lpwcx->lpszClassName == nullptr || IS_INTRESOURCE(lpwcx->lpszClassName) || lpwcx->lpszClassName[0] == '\0' ||
         lpwcx->cbClsExtra < 0 || lpwcx->cbWndExtra < 0)
+    {
+        return 0;
+    }
+    // Tests make registration fail to exercise the program's start-up failure path.
+    HRESULT injected = S_OK;
+    if (portable::faults::ShouldFail("RegisterClassExA", &injected))
     {
         return 0;
     }
