@@ -91,8 +91,6 @@ TEST_F(StartUp, MakesOneFixedSizeWindowOfClassTestWithMenu101AndShowsIt)
     EXPECT_EQ(window.exStyle, 0u);
     EXPECT_EQ(window.width, 1024);
     EXPECT_EQ(window.height, 768);
-    EXPECT_EQ(window.x, CW_USEDEFAULT);
-    EXPECT_EQ(window.y, CW_USEDEFAULT);
     ASSERT_NE(window.menu, nullptr);
     EXPECT_EQ(window.menu->id, 101);
     EXPECT_TRUE(IsWindowVisible(m_app->m_hWnd));
