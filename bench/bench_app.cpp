@@ -132,12 +132,15 @@ void BM_UpdateBesideRenderFrame(benchmark::State& state)
     }
     const double updateMedian = Percentile(update, 0.5);
     const double renderMedian = Percentile(render, 0.5);
+    const double renderWithTextMedian = Percentile(renderWithText, 0.5);
     state.counters["update_median_ms"] = updateMedian;
     state.counters["update_p99_ms"] = Percentile(update, 0.99);
     state.counters["render_median_ms"] = renderMedian;
     state.counters["render_p99_ms"] = Percentile(render, 0.99);
-    state.counters["render_with_text_median_ms"] = Percentile(renderWithText, 0.5);
+    state.counters["render_with_text_median_ms"] = renderWithTextMedian;
     state.counters["update_over_render"] = renderMedian > 0.0 ? updateMedian / renderMedian : 0.0;
+    state.counters["update_over_render_with_text"] =
+        renderWithTextMedian > 0.0 ? updateMedian / renderWithTextMedian : 0.0;
     state.counters["first_frame_ms"] = g_firstFrameMs;
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
