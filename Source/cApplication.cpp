@@ -5,6 +5,8 @@
 #include "cInput.h"
 #include "resource.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -58,6 +60,23 @@ constexpr char kAboutText[] =
     "configuration. I first rotate the target onto the XZ plane along the Z axis. Then, I solve for the rotated target "
     "on the XZ plane. Lastly, I rotate the target back to the original position, but now I can also use the same "
     "rotations on the links. I do not show the links if I cannot find a solution.";
+
+// A typed length (atof: leading blanks skipped, the longest numeric prefix, 0 without one) as a
+// float. Numbers beyond the largest float become infinite with their sign: converting them
+// plainly would be undefined behaviour.
+float LengthFromText(const char* _text)
+{
+    const double value = std::atof(_text);
+    if (value > static_cast<double>(FLT_MAX))
+    {
+        return HUGE_VALF;
+    }
+    if (value < -static_cast<double>(FLT_MAX))
+    {
+        return -HUGE_VALF;
+    }
+    return static_cast<float>(value);
+}
 
 // One held key moving one coordinate of a chain point by a signed step.
 struct PointKey
@@ -408,8 +427,7 @@ INT_PTR CALLBACK NewChainDialogProc(HWND _hDlg, UINT _message, WPARAM _wParam, L
         // destroyed while still referred to.
         cApplication* application = cApplication::GetInstance();
         delete application->m_chain;
-        application->m_chain = new (std::nothrow)
-            cChain(static_cast<float>(std::atof(length1Text)), static_cast<float>(std::atof(length2Text)));
+        application->m_chain = new (std::nothrow) cChain(LengthFromText(length1Text), LengthFromText(length2Text));
         cEngine::GetInstance()->m_chain = application->m_chain;
         break;
     }

@@ -1,0 +1,216 @@
+// File, New Chain on the whole program: the typed lengths, the ways the dialog is left, the frame
+// after OK and the numeric locale.
+#include "Scenario.h"
+
+#include <portable/png_file.h>
+
+#include <gmock/gmock.h>
+
+#include <clocale>
+#include <locale.h>
+#include <sys/stat.h>
+
+namespace app_test
+{
+namespace
+{
+// Moves the start point 0.05 along +X (J for ten frames), so that a replaced chain shows in the
+// next solve's trace as a start point back at the origin.
+const char kMoveStart[] = "menu 40002\ndown J\nframes 9\nup J\n";
+const char kSolve[] = "down RETURN\nup RETURN\n";
+
+struct LengthCase
+{
+    const char* name;
+    std::string link1Text;
+    std::string link2Text;
+    const char* newChainLine;
+};
+
+const LengthCase kLengths[] = {
+    {"TwoAndAHalf", "2", "0.5", "New Chain; Link 1 Length: 2.000000, Link 2 Length: 0.500000"},
+    {"BothEmpty", "", "", "New Chain; Link 1 Length: 0.000000, Link 2 Length: 0.000000"},
+    {"NumberThenLetters", "3abc", "2.5xyz", "New Chain; Link 1 Length: 3.000000, Link 2 Length: 2.500000"},
+    {"Negative", "-1", "1", "New Chain; Link 1 Length: -1.000000, Link 2 Length: 1.000000"},
+    {"LettersOnly", "abc", " 1.25", "New Chain; Link 1 Length: 0.000000, Link 2 Length: 1.250000"},
+    // The edits hold 255 characters: a 300-character number is cut there.
+    {"ThreeHundredCharactersOfAFraction", "0." + std::string(298, '5'), "1",
+     "New Chain; Link 1 Length: 0.555556, Link 2 Length: 1.000000"},
+    // 255 nines lie far beyond single precision: the length becomes infinite, never undefined.
+    {"ThreeHundredNines", std::string(300, '9'), "-" + std::string(300, '9'),
+     "New Chain; Link 1 Length: inf, Link 2 Length: -inf"},
+    {"Exponent", "1e-1", "2E1", "New Chain; Link 1 Length: 0.100000, Link 2 Length: 20.000000"},
+};
+
+class NewChainOk : public ::testing::TestWithParam<LengthCase>
+{
+};
+
+TEST_P(NewChainOk, ReplacesTheChainByTheTypedLengthsFromItsConstructedPositions)
+{
+    SKIP_WITHOUT_PROGRAM();
+    const LengthCase& lengths = GetParam();
+    const auto run = RunScenario(std::string(kMoveStart) + "menu 40001\ntype 1002 " + lengths.link1Text +
+                                 "\ntype 1003 " + lengths.link2Text + "\nclick 1\n" + kSolve + "close\n");
+    ExpectCleanExit(run);
+    EXPECT_THAT(NewChainLines(run.console), ::testing::ElementsAre(lengths.newChainLine)) << run.console;
+    const std::vector<SolveTrace> solves = SolvesIn(run.console);
+    ASSERT_EQ(solves.size(), 1u) << run.console;
+    EXPECT_EQ(solves[0].start, "(0.000000, 0.000000, 0.000000)") << "a new chain starts at the origin";
+}
+
+INSTANTIATE_TEST_SUITE_P(NewChain, NewChainOk, ::testing::ValuesIn(kLengths),
+                         [](const ::testing::TestParamInfo<LengthCase>& info) { return info.param.name; });
+
+TEST(NewChain, EnterInTheDialogIsOk)
+{
+    SKIP_WITHOUT_PROGRAM();
+    const auto run = RunScenario("menu 40002\nmenu 40001\ntype 1002 2\ntype 1003 0.5\nclick 1\n"
+                                 "menu 40001\ntype 1002 0.75\ntype 1003 0.25\nclick 1\nclose\n");
+    ExpectCleanExit(run);
+    EXPECT_THAT(NewChainLines(run.console),
+                ::testing::ElementsAre("New Chain; Link 1 Length: 2.000000, Link 2 Length: 0.500000",
+                                       "New Chain; Link 1 Length: 0.750000, Link 2 Length: 0.250000"));
+}
+
+TEST(NewChain, TheTwoPlusHalfChainSolvesOntoItsTarget)
+{
+    SKIP_WITHOUT_PROGRAM();
+    const auto run =
+        RunScenario(std::string("menu 40002\nmenu 40001\ntype 1002 2\ntype 1003 0.5\nclick 1\n") + kSolve + "close\n");
+    ExpectCleanExit(run);
+    const std::vector<SolveTrace> solves = SolvesIn(run.console);
+    ASSERT_EQ(solves.size(), 1u) << run.console;
+    float end[3] = {};
+    ASSERT_EQ(std::sscanf(solves[0].end.c_str(), "(%f, %f, %f)", &end[0], &end[1], &end[2]), 3);
+    EXPECT_NEAR(end[0], 0.5f, 2e-5f);
+    EXPECT_NEAR(end[2], 0.5f, 2e-5f);
+}
+
+// Cancel, Escape and the close box leave the chain, its moved start point included; the New
+// Chain line still shows the current lengths.
+struct LeaveCase
+{
+    const char* name;
+    const char* command;
+};
+
+const LeaveCase kLeaves[] = {{"Cancel", "click 2"}, {"Escape", "escape"}, {"CloseBox", "close"}};
+
+class NewChainLeft : public ::testing::TestWithParam<LeaveCase>
+{
+};
+
+TEST_P(NewChainLeft, KeepsTheChainAndStillPrintsItsLengths)
+{
+    SKIP_WITHOUT_PROGRAM();
+    const auto run = RunScenario(std::string(kMoveStart) + "menu 40001\ntype 1002 5\ntype 1003 7\n" +
+                                 GetParam().command + "\n" + kSolve + "close\n");
+    ExpectCleanExit(run);
+    EXPECT_THAT(NewChainLines(run.console),
+                ::testing::ElementsAre("New Chain; Link 1 Length: 1.000000, Link 2 Length: 1.000000"));
+    const std::vector<SolveTrace> solves = SolvesIn(run.console);
+    ASSERT_EQ(solves.size(), 1u) << run.console;
+    EXPECT_EQ(solves[0].start, Point(Stepped(0.0f, 0.005f, 10), 0.0f, 0.0f)) << "the moved start point stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(NewChain, NewChainLeft, ::testing::ValuesIn(kLeaves),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; });
+
+TEST(NewChain, WithTheConsoleClosedPrintsNothing)
+{
+    SKIP_WITHOUT_PROGRAM();
+    const auto run = RunScenario("menu 40001\ntype 1002 2\ntype 1003 2\nclick 1\nmenu 40001\nclick 2\nclose\n");
+    ExpectCleanExit(run);
+    EXPECT_EQ(run.console, "");
+}
+
+// ---- the frame after OK ---------------------------------------------------------------------
+
+bool IsWhite(uint32_t pixel)
+{
+    return ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 200 && (pixel & 0xFF) > 200;
+}
+bool IsRed(uint32_t pixel)
+{
+    return ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80;
+}
+
+// Along the centre row from the origin rightwards: how the X axis shows at a point.
+uint32_t OnXAxis(const portable::Image32& image, int offset)
+{
+    return image.At(image.width / 2 + offset, image.height / 2);
+}
+
+TEST(NewChain, TheFrameAfterOkDrawsTheNewChain)
+{
+    SKIP_WITHOUT_PROGRAM();
+    // Links of 0.25 and 0.25 end at x = 0.5: the red X axis shows beyond them, where the first
+    // chain's white link covered it.
+    const auto run = RunScenario("frames 1\ncapture before.png\nmenu 40001\ntype 1002 0.25\ntype 1003 0.25\n"
+                                 "click 1\ncapture after.png\nclose\n");
+    ExpectCleanExit(run);
+    portable::Image32 before, after;
+    ASSERT_TRUE(portable::ReadPng(run.folder + "/before.png", &before));
+    ASSERT_TRUE(portable::ReadPng(run.folder + "/after.png", &after));
+    // World x = 0.75 on the X axis lies about 0.75 * 1.207 * 384 pixels right of the centre.
+    const int offset = 350;
+    EXPECT_TRUE(IsWhite(OnXAxis(before, offset))) << std::hex << OnXAxis(before, offset);
+    EXPECT_TRUE(IsRed(OnXAxis(after, offset))) << std::hex << OnXAxis(after, offset);
+}
+
+// ---- the numeric locale ---------------------------------------------------------------------
+
+// A German locale, from the system or generated into the run's own folder; empty LOCPATH when
+// the system has it.
+bool GermanLocale(std::string& locpath, std::string& why)
+{
+    if (locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr); german != nullptr)
+    {
+        freelocale(german);
+        return true;
+    }
+    const std::string folder = std::string(QUORVANE_TEST_OUTPUT_DIR) + "/locales";
+    ::mkdir(QUORVANE_TEST_OUTPUT_DIR, 0755);
+    ::mkdir(folder.c_str(), 0755);
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >'" + folder + "/localedef.log' 2>&1";
+    const int status = std::system(command.c_str());
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    ::unsetenv("LOCPATH");
+    if (german == nullptr)
+    {
+        why = "no de_DE.UTF-8 locale, and localedef could not make one (status " + std::to_string(status) + ", see " +
+              folder + "/localedef.log)";
+        return false;
+    }
+    freelocale(german);
+    locpath = folder;
+    return true;
+}
+
+TEST(NewChain, GermanLocaleStillReadsAndPrintsAPoint)
+{
+    SKIP_WITHOUT_PROGRAM();
+    std::string locpath, why;
+    if (!GermanLocale(locpath, why))
+    {
+        GTEST_SKIP() << why;
+    }
+    std::vector<std::pair<std::string, std::string>> env = {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
+    if (!locpath.empty())
+    {
+        env.emplace_back("LOCPATH", locpath);
+    }
+    const auto run = RunScenario(
+        std::string("menu 40002\nmenu 40001\ntype 1002 2.5\ntype 1003 0,5\nclick 1\n") + kSolve + "close\n", env);
+    ExpectCleanExit(run);
+    // "0,5" reads as 0 with a decimal point: the comma is not one.
+    EXPECT_THAT(NewChainLines(run.console),
+                ::testing::ElementsAre("New Chain; Link 1 Length: 2.500000, Link 2 Length: 0.000000"));
+    EXPECT_EQ(SolvesIn(run.console).size(), 1u);
+    EXPECT_THAT(run.console, ::testing::HasSubstr("Position of Link 1 Start: (0.000000, 0.000000, 0.000000)"));
+}
+} // namespace
+} // namespace app_test
