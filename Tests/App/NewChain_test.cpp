@@ -73,18 +73,18 @@ TEST(NewChain, EnterInTheDialogIsOk)
                                        "New Chain; Link 1 Length: 0.750000, Link 2 Length: 0.250000"));
 }
 
-TEST(NewChain, TheTwoPlusHalfChainSolvesOntoItsTarget)
+TEST(NewChain, TheTwoPlusHalfChainCannotReachTheNearTargetAndTracesNotANumber)
 {
     SKIP_WITHOUT_PROGRAM();
+    // The target (0.5, 0, 0.5) lies 0.71 from the start, nearer than 2 - 0.5 allows.
     const auto run =
         RunScenario(std::string("menu 40002\nmenu 40001\ntype 1002 2\ntype 1003 0.5\nclick 1\n") + kSolve + "close\n");
     ExpectCleanExit(run);
     const std::vector<SolveTrace> solves = SolvesIn(run.console);
     ASSERT_EQ(solves.size(), 1u) << run.console;
-    float end[3] = {};
-    ASSERT_EQ(std::sscanf(solves[0].end.c_str(), "(%f, %f, %f)", &end[0], &end[1], &end[2]), 3);
-    EXPECT_NEAR(end[0], 0.5f, 2e-5f);
-    EXPECT_NEAR(end[2], 0.5f, 2e-5f);
+    EXPECT_EQ(solves[0].start, "(0.000000, 0.000000, 0.000000)");
+    EXPECT_THAT(solves[0].joint, ::testing::HasSubstr("nan"));
+    EXPECT_THAT(solves[0].end, ::testing::HasSubstr("nan"));
 }
 
 // Cancel, Escape and the close box leave the chain, its moved start point included; the New

@@ -55,10 +55,6 @@ bool IsWhite(uint32_t pixel)
 {
     return Red(pixel) > 200 && Green(pixel) > 200 && Blue(pixel) > 200;
 }
-bool IsRed(uint32_t pixel)
-{
-    return Red(pixel) > 200 && Green(pixel) < 80 && Blue(pixel) < 80;
-}
 
 TEST(Program, FirstFrameShowsTheAxesAndTheFirstChainFromTheStartCamera)
 {
