@@ -124,6 +124,11 @@ struct HelpCase
     const char* text;
 };
 
+void PrintTo(const HelpCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 const HelpCase kHelpCases[] = {
     {"HowTo", 40005, "How To",
      "Menu:\n"

@@ -27,6 +27,11 @@ struct LengthCase
     const char* newChainLine;
 };
 
+void PrintTo(const LengthCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 const LengthCase kLengths[] = {
     {"TwoAndAHalf", "2", "0.5", "New Chain; Link 1 Length: 2.000000, Link 2 Length: 0.500000"},
     {"BothEmpty", "", "", "New Chain; Link 1 Length: 0.000000, Link 2 Length: 0.000000"},
@@ -94,6 +99,11 @@ struct LeaveCase
     const char* name;
     const char* command;
 };
+
+void PrintTo(const LeaveCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 const LeaveCase kLeaves[] = {{"Cancel", "click 2"}, {"Escape", "escape"}, {"CloseBox", "close"}};
 

@@ -93,6 +93,11 @@ struct EndCase
     int solves; // shown on the console
 };
 
+void PrintTo(const EndCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 const EndCase kEnds[] = {
     {"CloseBox", "frames 3\nclose\n", 0},
     {"CloseBoxWithTheConsoleOpen", "menu 40002\ndown RETURN\nup RETURN\nframes 2\nclose\n", 1},

@@ -35,6 +35,11 @@ struct FailureCase
     bool classStaysRegistered;
 };
 
+void PrintTo(const FailureCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 const FailureCase kFailures[] = {
     {"RegisterClass", "RegisterClassExA", "Call to RegisterClassEx failed!", false},
     {"CreateWindow", "CreateWindowExA", "Call to CreateWindowEx failed!", true},

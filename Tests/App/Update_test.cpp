@@ -120,6 +120,11 @@ struct CameraCase
     float heightStep; // added per frame
 };
 
+void PrintTo(const CameraCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 float Floor2(float, int)
 {
     return 2.0f;
@@ -213,6 +218,11 @@ struct PointCase
     int axis;    // 0 x, 1 y, 2 z
     float step;
 };
+
+void PrintTo(const PointCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 const PointCase kPointCases[] = {
     {"YStartPlusZ", 'Y', false, 2, +0.005f},           {"HStartMinusZ", 'H', false, 2, -0.005f},
