@@ -21,7 +21,7 @@ public:
     cEngine& operator=(const cEngine&) = delete;
 
     bool Initialize(HWND _hWnd); // false only when the renderer reports failure
-    void RenderFrame();          // skips the frame while the device is lost or broken
+    void RenderFrame();          // skips the frame without a device, or while it is lost or broken
     void DrawAxes();
     void AddText(const std::string& _text, const std::string& _fontName, DWORD _flags, D3DXCOLOR _color);
     void FlushText(); // draws every queued packet, newest first, and frees it

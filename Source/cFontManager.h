@@ -28,7 +28,8 @@ public:
     ID3DXFont* GetFont(const std::string& _fontName) const;
 
     // Takes ownership of the packet, sets its rectangle to the text's extent and appends it at
-    // the back of the queue.
+    // the back of the queue (a failed measurement is traced; the packet is queued all the same).
+    // A packet without a font could never be drawn and is freed at once instead of queued.
     void AddTextPacket(cTextPacket* _textPacket);
 
     // Frees every queued packet without drawing it.
