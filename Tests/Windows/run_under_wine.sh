@@ -291,7 +291,7 @@ fi
 # --- the close box ends the program -----------------------------------------------------------
 
 frame=$(frame_of "$main")
-read -r fx fy fw fh < <(geometry_of "$frame")
+read -r fx fy fw _ < <(geometry_of "$frame")
 xdo mousemove $((fx + fw - 11)) $((fy + (cy - fy) / 2)) click 1
 exit_code=
 for ((i = 0; i < 150; i++)); do
