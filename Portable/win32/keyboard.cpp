@@ -103,6 +103,12 @@ bool IsMessageBoxWindow(HWND window)
     return record != nullptr && record->kind == win32::WindowKind::MessageBox;
 }
 
+size_t PendingMessageCount()
+{
+    const win32::State& state = win32::GetState();
+    return state.queue.size() + (state.quitPosted ? 1 : 0);
+}
+
 bool MenuHasCommand(HWND window, UINT id)
 {
     const win32::Window* record = win32::LookupWindow(window);

@@ -121,6 +121,8 @@ bool SetControlTextFromUser(HWND control, const std::string& text);
 // The innermost open modal dialog or message box, or nullptr.
 HWND ActiveModalWindow();
 bool IsMessageBoxWindow(HWND window);
+// Messages waiting in the thread's queue, a posted quit counted.
+size_t PendingMessageCount();
 // Whether the window's class menu has a command item with this id.
 bool MenuHasCommand(HWND window, UINT id);
 

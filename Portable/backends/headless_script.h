@@ -1,0 +1,44 @@
+// The headless backend's script: one command a line, read whole before the program starts so
+// that a malformed line stops the run before anything happens. Pairs with headless_backend.cpp,
+// which carries the commands out one per pump of the message queue.
+#pragma once
+
+#include "portable/win32_types.h"
+
+#include <string>
+#include <vector>
+
+namespace portable::headless
+{
+struct Command
+{
+    enum Kind
+    {
+        Frames,  // count frames with no input
+        KeyDown, // key: a key message to the main window
+        KeyUp,
+        KeyRepeat,
+        Menu,        // id: a menu command of the main window
+        Type,        // id, text: the text of an edit of the open dialog
+        Click,       // id: a button of the open dialog
+        Escape,      // Escape in the open dialog or message box
+        Ok,          // the open message box's OK
+        Close,       // the close box of the open dialog or box, else of the main window
+        Capture,     // text: the file name (with .png) for the last presented frame
+        ConsoleClose // the console window's close box
+    };
+    Kind kind = Frames;
+    int line = 0;       // in the script, from 1
+    std::string source; // the line as written
+    UINT key = 0;       // a virtual-key code
+    long number = 0;    // frame count or control / command id
+    std::string text;
+};
+
+// Parses the script. On failure returns false with error naming the line number and its text.
+bool ParseScript(const std::string& text, std::vector<Command>& commands, std::string& error);
+
+// The virtual-key code of a key name (RETURN, NUMPAD8, W, F10, ...; case does not matter, VK_ may
+// lead) or of a code in decimal or 0x hex; 0 when it names no key in 1..254.
+UINT KeyCode(const std::string& word);
+} // namespace portable::headless

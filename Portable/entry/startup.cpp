@@ -1,0 +1,66 @@
+// Backend selection, the detached standard output and the numeric locale of the portable main.
+#include "portable/startup.h"
+
+#include "portable/backend.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace portable
+{
+namespace
+{
+std::string Setting(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+const char* const kHeadlessHint = "set QUORVANE_PLATFORM=headless to run the program without a display";
+} // namespace
+
+bool StartBackendFromSettings(std::string& error)
+{
+    const std::string platform = Setting("QUORVANE_PLATFORM");
+    if (platform == "headless")
+    {
+        return StartHeadlessBackend(error) != nullptr;
+    }
+    if (!platform.empty() && platform != "desktop")
+    {
+        error = "QUORVANE_PLATFORM must be \"headless\" or \"desktop\", not \"" + platform + "\".";
+        return false;
+    }
+#ifdef QUORVANE_HAVE_DESKTOP_BACKEND
+    std::string why;
+    if (StartDesktopBackend(why) != nullptr)
+    {
+        return true;
+    }
+    error = "No display is available for the program's window (" + why + "); " + kHeadlessHint + ".";
+#else
+    error =
+        std::string("This build has no desktop backend, so the program cannot open its window; ") + kHeadlessHint + ".";
+#endif
+    return false;
+}
+
+void DetachStandardOutput()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0)
+    {
+        ::dup2(null, STDOUT_FILENO);
+        ::close(null);
+    }
+}
+
+void UseClassicNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+} // namespace portable
