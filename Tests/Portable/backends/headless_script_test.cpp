@@ -1,0 +1,132 @@
+// The headless script: every command read, keys by name or code, and a clear error naming the
+// line for every malformed one.
+#include "headless_script.h"
+
+#include "portable/win32_user.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using portable::headless::Command;
+using portable::headless::KeyCode;
+using portable::headless::ParseScript;
+
+TEST(HeadlessScript, ReadsEveryCommandAndSkipsCommentsAndBlankLines)
+{
+    const std::string text = "# a comment\n"
+                             "\n"
+                             "frames 3\n"
+                             "down RETURN\r\n"
+                             "  up 0x0D\n"
+                             "repeat numpad8\n"
+                             "menu 40001\n"
+                             "type 1002 2.5 and more\n"
+                             "type 1003\n"
+                             "click 1\n"
+                             "escape\n"
+                             "ok\n"
+                             "close\n"
+                             "capture start\n"
+                             "capture end.png\n"
+                             "console-close\n";
+    std::vector<Command> commands;
+    std::string error;
+    ASSERT_TRUE(ParseScript(text, commands, error)) << error;
+    ASSERT_EQ(commands.size(), 14u);
+    EXPECT_EQ(commands[0].kind, Command::Frames);
+    EXPECT_EQ(commands[0].number, 3);
+    EXPECT_EQ(commands[0].line, 3);
+    EXPECT_EQ(commands[1].kind, Command::KeyDown);
+    EXPECT_EQ(commands[1].key, static_cast<UINT>(VK_RETURN));
+    EXPECT_EQ(commands[2].kind, Command::KeyUp);
+    EXPECT_EQ(commands[2].key, static_cast<UINT>(VK_RETURN));
+    EXPECT_EQ(commands[3].kind, Command::KeyRepeat);
+    EXPECT_EQ(commands[3].key, static_cast<UINT>(VK_NUMPAD8));
+    EXPECT_EQ(commands[4].kind, Command::Menu);
+    EXPECT_EQ(commands[4].number, 40001);
+    EXPECT_EQ(commands[5].kind, Command::Type);
+    EXPECT_EQ(commands[5].number, 1002);
+    EXPECT_EQ(commands[5].text, "2.5 and more");
+    EXPECT_EQ(commands[6].text, "");
+    EXPECT_EQ(commands[7].kind, Command::Click);
+    EXPECT_EQ(commands[8].kind, Command::Escape);
+    EXPECT_EQ(commands[9].kind, Command::Ok);
+    EXPECT_EQ(commands[10].kind, Command::Close);
+    EXPECT_EQ(commands[11].text, "start.png");
+    EXPECT_EQ(commands[12].text, "end.png");
+    EXPECT_EQ(commands[13].kind, Command::ConsoleClose);
+}
+
+TEST(HeadlessScript, KeysByNameOrCode)
+{
+    struct Case
+    {
+        const char* word;
+        UINT code;
+    };
+    const Case cases[] = {
+        {"RETURN", VK_RETURN},
+        {"enter", VK_RETURN},
+        {"VK_NUMPAD1", VK_NUMPAD1},
+        {"W", 'W'},
+        {"w", 'W'},
+        {"F10", VK_F10},
+        {"ALT", VK_MENU},
+        {"ESCAPE", VK_ESCAPE},
+        {"13", 13},
+        {"0x57", 0x57},
+        {"254", 254},
+        {"0", 0},
+        {"255", 0},
+        {"NUMPAD", 0},
+        {"F13", 0},
+        {"-1", 0},
+        {"12x", 0},
+        {"", 0},
+    };
+    for (const Case& each : cases)
+    {
+        EXPECT_EQ(KeyCode(each.word), each.code) << each.word;
+    }
+}
+
+TEST(HeadlessScript, MalformedLinesStopWithTheLineNumberAndText)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"frames 2\njump 4\n", "script line 2: unknown command \"jump\": jump 4"},
+        {"frames\n", "script line 1: frames takes one value: frames"},
+        {"frames two\n", "script line 1: not a frame count (0 to 100000000): two: frames two"},
+        {"frames -1\n", "script line 1: not a frame count (0 to 100000000): -1: frames -1"},
+        {"down\n", "script line 1: down takes one value: down"},
+        {"down NOKEY\n", "script line 1: not a key (a name such as RETURN, NUMPAD8, W or F10, or a code from 1 to "
+                         "254): NOKEY: down NOKEY"},
+        {"# fine\nup 256\n", "script line 2: not a key (a name such as RETURN, NUMPAD8, W or F10, or a code from 1 to "
+                             "254): 256: up 256"},
+        {"menu 40001 40002\n", "script line 1: menu takes one value: menu 40001 40002"},
+        {"click ok\n", "script line 1: not an id (a number from 0 to 65535): ok: click ok"},
+        {"type\n", "script line 1: type takes an id and a text: type"},
+        {"escape now\n", "script line 1: escape takes nothing after it: escape now"},
+        {"frames 1 # one frame\n", "script line 1: frames takes one value: frames 1 # one frame"},
+        {"capture ../up\n", "script line 1: a capture name must be a plain file name (no '/' and no '..'): ../up: "
+                            "capture ../up"},
+        {"capture a/b\n", "script line 1: a capture name must be a plain file name (no '/' and no '..'): a/b: "
+                          "capture a/b"},
+        {"capture ..\n", "script line 1: a capture name must be a plain file name (no '/' and no '..'): ..: "
+                         "capture .."},
+        {"capture\n", "script line 1: capture takes one value: capture"},
+    };
+    for (const Case& each : cases)
+    {
+        std::vector<Command> commands;
+        std::string error;
+        EXPECT_FALSE(ParseScript(each.text, commands, error)) << each.text;
+        EXPECT_EQ(error, each.error);
+    }
+}
+} // namespace
