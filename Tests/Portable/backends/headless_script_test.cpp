@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace
 {
 using portable::headless::Command;
@@ -56,6 +59,18 @@ TEST(HeadlessScript, ReadsEveryCommandAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(commands[11].text, "start.png");
     EXPECT_EQ(commands[12].text, "end.png");
     EXPECT_EQ(commands[13].kind, Command::ConsoleClose);
+}
+
+TEST(HeadlessScript, TheExampleInTheDocumentationReads)
+{
+    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/docs/example.script");
+    ASSERT_TRUE(file) << "docs/example.script";
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::vector<Command> commands;
+    std::string error;
+    EXPECT_TRUE(ParseScript(text.str(), commands, error)) << error;
+    EXPECT_FALSE(commands.empty());
 }
 
 TEST(HeadlessScript, KeysByNameOrCode)
