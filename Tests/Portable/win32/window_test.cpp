@@ -112,11 +112,11 @@ TEST(Window, GetWindowTextNeverWritesPastTheBuffer)
     ASSERT_TRUE(SetWindowTextA(window, long300.c_str()));
     EXPECT_EQ(GetWindowTextLengthA(window), 300);
 
-    char buffer[256 + 16];
+    char buffer[1024 + 16];
     std::memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(GetWindowTextA(window, buffer, 256), 255);
     EXPECT_EQ(std::string(buffer), std::string(255, 'x'));
-    for (size_t i = 256; i < sizeof buffer; ++i)
+    for (size_t i = 256; i < 256 + 16; ++i)
     {
         EXPECT_EQ(buffer[i], '#') << "byte " << i << " was written";
     }
