@@ -1,9 +1,9 @@
 # The program itself (included by Source/CMakeLists.txt).
 #
-#   quorvane           what a user runs: the system, the portable entry (main -> WinMain) and the
-#                      backends, with the inert fault hooks. Never linked with the test hooks.
-#   quorvane_testable  the same program with the controllable fault hooks, whose faults are set
-#                      from QUORVANE_FAULTS when it starts; only the whole-program tests run it.
+#   quorvane   what a user runs: the system, the portable entry (main -> WinMain) and the
+#              backends, with the inert fault hooks. Never linked with the test hooks: the tests
+#              that make the window system fail run WinMain in their own process instead
+#              (Tests/App/StartupFailure_test.cpp).
 
 # The system reads the menu and dialog ids from the resource ids header.
 target_include_directories(quorvane_system PUBLIC ${QUORVANE_RESOURCE_DIR})

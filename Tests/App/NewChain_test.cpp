@@ -6,8 +6,8 @@
 
 #include <gmock/gmock.h>
 
-#include <clocale>
-#include <locale.h>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace app_test
@@ -171,31 +171,50 @@ TEST(NewChain, TheFrameAfterOkDrawsTheNewChain)
 
 // ---- the numeric locale ---------------------------------------------------------------------
 
-// A German locale, from the system or generated into the run's own folder; empty LOCPATH when
-// the system has it.
+// A German locale, from the system or generated into the tests' own folder (then named by
+// locpath, for LOCPATH). Probed without loading it here: glibc keeps allocations of a failed
+// lookup for good.
+bool SystemHasGermanLocale()
+{
+    FILE* list = ::popen("locale -a 2>/dev/null", "r");
+    if (list == nullptr)
+    {
+        return false;
+    }
+    bool found = false;
+    char line[256];
+    while (std::fgets(line, sizeof(line), list) != nullptr)
+    {
+        const std::string name = line;
+        found = found || name.rfind("de_DE.utf8", 0) == 0 || name.rfind("de_DE.UTF-8", 0) == 0;
+    }
+    ::pclose(list);
+    return found;
+}
+
 bool GermanLocale(std::string& locpath, std::string& why)
 {
-    if (locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr); german != nullptr)
+    if (SystemHasGermanLocale())
     {
-        freelocale(german);
         return true;
     }
     const std::string folder = std::string(QUORVANE_TEST_OUTPUT_DIR) + "/locales";
     ::mkdir(QUORVANE_TEST_OUTPUT_DIR, 0755);
     ::mkdir(folder.c_str(), 0755);
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >'" + folder + "/localedef.log' 2>&1";
-    const int status = std::system(command.c_str());
-    ::setenv("LOCPATH", folder.c_str(), 1);
-    locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
-    ::unsetenv("LOCPATH");
-    if (german == nullptr)
+    struct stat made;
+    const std::string numeric = folder + "/de_DE.UTF-8/LC_NUMERIC";
+    if (::stat(numeric.c_str(), &made) != 0)
     {
-        why = "no de_DE.UTF-8 locale, and localedef could not make one (status " + std::to_string(status) + ", see " +
-              folder + "/localedef.log)";
-        return false;
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >'" + folder + "/localedef.log' 2>&1";
+        const int status = std::system(command.c_str());
+        if (::stat(numeric.c_str(), &made) != 0)
+        {
+            why = "no de_DE.UTF-8 locale, and localedef could not make one (status " + std::to_string(status) +
+                  ", see " + folder + "/localedef.log; the locales package holds its sources)";
+            return false;
+        }
     }
-    freelocale(german);
     locpath = folder;
     return true;
 }
