@@ -187,6 +187,26 @@ expect_eventually() {
     log "$what: $got pixels"
 }
 
+# Waits until the scene in BOX stops changing (two shots 0.3 s apart agree), at most SECONDS;
+# prints the path of the last shot, kept under NAME.  settle NAME BOX [SECONDS]
+settle() {
+    local name=$1 box=$2 seconds=${3:-10}
+    local deadline=$((SECONDS + seconds)) previous="$OUTPUT_DIR/settle-a.png" current="$OUTPUT_DIR/settle-b.png"
+    import -window root "$previous" 2>/dev/null
+    while :; do
+        sleep 0.3
+        import -window root "$current" 2>/dev/null
+        [ "$(diff_count "$previous" "$current" "$box" 2>/dev/null || echo 1)" -eq 0 ] && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "the scene did not come to rest"
+        mv "$current" "$previous"
+    done
+    local kept
+    kept=$(shot_name "$name")
+    mv "$current" "$kept"
+    rm -f "$previous"
+    echo "$kept"
+}
+
 # Gives the main window the keyboard focus (the window manager's activation).
 focus_main() {
     xdotool windowactivate --sync "$main_window" >/dev/null 2>&1 || true

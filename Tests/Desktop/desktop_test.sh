@@ -95,8 +95,8 @@ scenario_keypad() {
     xdotool keydown KP_Home
     sleep 1.5
     xdotool keyup KP_Home
-    expect_eventually keypad7-held "target sphere left its place" "$target_box" white at_most 2
-    after=$(ls "$OUTPUT_DIR"/*-keypad7-held.png)
+    after=$(settle keypad7-held 600,0,800,379)
+    expect_at_most "target sphere left its place" "$(count "$after" "$target_box" white)" 2
     expect_at_least "target sphere above its place" "$(count "$after" 672,100,722,350 white)" 10
     # Num Lock off: the same key is Home, which the program does not use; the target stays.
     xdotool key Num_Lock
@@ -104,9 +104,8 @@ scenario_keypad() {
     xdotool keydown KP_Home
     sleep 0.6
     xdotool keyup KP_Home
-    sleep 0.3
     local moved
-    moved=$(shot keypad-home-held)
+    moved=$(settle keypad-home-held 600,0,800,379)
     expect_at_most "target moved with Num Lock off" "$(diff_count "$after" "$moved" 600,0,800,379)" 5
     xdotool key Num_Lock
 }
