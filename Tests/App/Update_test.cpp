@@ -425,3 +425,71 @@ TEST_F(NoChain, FramesRunAndKeysActOnTheCameraOnly)
 }
 } // namespace
 } // namespace app_test
+
+// ---- frame pacing --------------------------------------------------------------------------
+
+namespace app_test
+{
+namespace
+{
+// Counts its readings; a reading may be made to jump ahead.
+class CountingClock : public portable::IClock
+{
+public:
+    DWORD Milliseconds() override
+    {
+        ++m_readings;
+        m_now += m_jumpNext > 0 ? m_jumpNext : 1;
+        m_jumpNext = 0;
+        return m_now;
+    }
+    void Sleep(DWORD milliseconds) override { m_now += milliseconds; }
+    DWORD m_now = 0xFFFFFFF0u; // a few readings before the clock wraps
+    DWORD m_jumpNext = 0;
+    int m_readings = 0;
+};
+
+using Pacing = InProcessApp;
+
+TEST_F(Pacing, AFrameSpinsUntil17MillisecondsHavePassedAlsoAcrossTheClocksWrap)
+{
+    CountingClock clock;
+    portable::SetClock(&clock);
+    const DWORD before = clock.m_now;
+    Frames(1);
+    // The start reading, then readings until the 17th millisecond after it.
+    EXPECT_EQ(clock.m_readings, 18);
+    EXPECT_EQ(static_cast<DWORD>(clock.m_now - before), 18u);
+    portable::SetClock(&m_clock);
+}
+
+TEST_F(Pacing, AFrameThatTookLongerDoesNotWaitAndTheNextIsNotShortened)
+{
+    CountingClock clock;
+    portable::SetClock(&clock);
+    // The first reading after the start lies 40 ms on: the wait ends at once.
+    struct JumpAfterStart : portable::IClock
+    {
+        CountingClock* inner;
+        int calls = 0;
+        DWORD Milliseconds() override
+        {
+            if (++calls == 2)
+            {
+                inner->m_jumpNext = 40;
+            }
+            return inner->Milliseconds();
+        }
+        void Sleep(DWORD milliseconds) override { inner->Sleep(milliseconds); }
+    } jumping;
+    jumping.inner = &clock;
+    portable::SetClock(&jumping);
+    Frames(1);
+    EXPECT_EQ(clock.m_readings, 2) << "start, then one test that finds 40 ms gone";
+    clock.m_readings = 0;
+    Frames(1);
+    EXPECT_EQ(clock.m_readings, 18) << "the next frame waits its full 17 ms";
+    portable::SetClock(&m_clock);
+}
+} // namespace
+} // namespace app_test
