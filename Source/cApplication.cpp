@@ -466,6 +466,13 @@ bool cApplication::OpenDebugConsole()
         if (consoleStream != nullptr)
         {
             std::fflush(stdout);
+            // A GUI program's runtime may start with no descriptor behind standard output at all
+            // (the Universal CRT reports -2, older ones -1); it then needs one before it can be
+            // made a copy of the console's. Where a descriptor exists, this does not run.
+            if (_fileno(stdout) < 0)
+            {
+                std::freopen("CONOUT$", "w", stdout);
+            }
             _dup2(_fileno(consoleStream), _fileno(stdout));
             std::fclose(consoleStream);
         }
