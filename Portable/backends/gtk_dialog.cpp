@@ -92,12 +92,11 @@ void FreeCommand(gpointer data, GClosure*)
 }
 } // namespace
 
-void DialogBaseUnits(const std::string& fontName, int points, int& baseX, int& baseY)
+void DialogBaseUnits(GtkWidget* window, const std::string& fontName, int points, int& baseX, int& baseY)
 {
     // The average width of the 52 letters and the font's height, measured as the controls will
-    // draw them.
-    PangoFontMap* fontMap = pango_cairo_font_map_get_default();
-    PangoContext* context = pango_font_map_create_context(fontMap);
+    // draw them (the window's screen resolution and font options).
+    PangoContext* context = gtk_widget_create_pango_context(window);
     PangoFontDescription* font = FontOf(fontName, points);
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_font_description(layout, font);
@@ -119,10 +118,9 @@ DialogWindow::DialogWindow(HWND dialog, const resources::DialogTemplate& layout,
     // A template without a font uses the system's dialog font, 8 points as on Windows.
     const std::string fontFace = layout.fontSize > 0 ? layout.fontFace : std::string();
     const int fontPoints = layout.fontSize > 0 ? layout.fontSize : 8;
-    int baseX = 6, baseY = 13;
-    DialogBaseUnits(fontFace, fontPoints, baseX, baseY);
-
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    int baseX = 6, baseY = 13;
+    DialogBaseUnits(GTK_WIDGET(m_window), fontFace, fontPoints, baseX, baseY);
     gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(m_window)), kDialogStyle);
     gtk_window_set_title(m_window, layout.caption.c_str());
     gtk_window_set_resizable(m_window, FALSE);
@@ -189,6 +187,8 @@ DialogWindow::DialogWindow(HWND dialog, const resources::DialogTemplate& layout,
             delete command;
             break;
         }
+        if (widget == nullptr)
+            continue;
         gtk_widget_set_size_request(widget, Scale(control.cx, baseX, 4), Scale(control.cy, baseY, 8));
         gtk_fixed_put(GTK_FIXED(fixed), widget, Scale(control.x, baseX, 4), Scale(control.y, baseY, 8));
         m_controls.emplace_back(handle, widget);

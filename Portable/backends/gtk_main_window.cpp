@@ -35,7 +35,14 @@ void MainWindow::Create(const std::string& title, int outerWidth, int outerHeigh
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     if (menu != nullptr && !menu->items.empty())
     {
-        m_menuBar = BuildMenuBar(*menu, m_hwnd, m_host);
+        // A disabled window takes no commands from its menu either.
+        Host menuHost = m_host;
+        menuHost.post = [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+        {
+            if (m_enabled && m_host.post)
+                m_host.post(window, message, wParam, lParam);
+        };
+        m_menuBar = BuildMenuBar(*menu, m_hwnd, menuHost);
         gtk_box_pack_start(GTK_BOX(column), m_menuBar, FALSE, FALSE, 0);
     }
     m_client = gtk_drawing_area_new();
@@ -118,12 +125,6 @@ void MainWindow::Present(const uint32_t* pixels, int width, int height, int pitc
                     static_cast<size_t>(width) * sizeof(uint32_t));
     cairo_surface_mark_dirty(m_frame);
     gtk_widget_queue_draw(m_client);
-}
-
-void MainWindow::ClientSize(int& width, int& height) const
-{
-    width = m_clientWidth;
-    height = m_clientHeight;
 }
 
 gboolean MainWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)

@@ -95,8 +95,6 @@ public:
     void SetEnabled(bool enabled);
     // Keeps a copy of the frame and has it drawn on the next paint.
     void Present(const uint32_t* pixels, int width, int height, int pitch);
-    // Client area size in pixels (below the menu bar).
-    void ClientSize(int& width, int& height) const;
     GtkWindow* Widget() const { return m_window; }
 
 private:
@@ -151,8 +149,8 @@ private:
     std::vector<std::pair<HWND, GtkWidget*>> m_controls;
 };
 
-// Dialog base units of a font: average character width and height in pixels.
-void DialogBaseUnits(const std::string& fontName, int points, int& baseX, int& baseY);
+// Dialog base units of a font as it draws in window: average character width and height in pixels.
+void DialogBaseUnits(GtkWidget* window, const std::string& fontName, int points, int& baseX, int& baseY);
 
 // ---- gtk_message_box.cpp ------------------------------------------------------------------
 
