@@ -127,6 +127,14 @@ scenario_letter_case() {
     sleep 1.5
     xdotool keyup k keyup shift
     expect_eventually start-lowered "start sphere back near the origin" 480,340,545,379 white at_least 10
+    # Alt held: I comes as a system key, which the default processing takes; the start stays.
+    local resting moved
+    resting=$(settle start-resting 400,0,640,379)
+    xdotool keydown alt keydown i
+    sleep 1.0
+    xdotool keyup i keyup alt
+    moved=$(settle start-after-alt 400,0,640,379)
+    expect_at_most "start point moved by Alt+I" "$(diff_count "$resting" "$moved" 400,0,640,379)" 5
 }
 
 open_new_chain() {
