@@ -1,9 +1,10 @@
 // The program's start-up frame through the engine at 1024 by 768, presented into the headless
-// presenter (which keeps a copy of every frame), beside its floor measured in the same run: the
-// bare clear of the back buffer and the depth-stencil buffer on the same device. The frame is
-// the controls text queued (and measured), then cEngine::RenderFrame: cooperative level,
-// projection, camera basis and view, clear and states, three axes, the first chain's four
-// spheres and two links, the text drawn and the queue emptied, end of scene and present.
+// presenter (which keeps every frame by holding the device's buffer, not by copying it), beside
+// its floor measured in the same run: the bare clear of the back buffer and the depth-stencil
+// buffer on the same device. The frame is the controls text queued (and measured), then
+// cEngine::RenderFrame: cooperative level, projection, camera basis and view, clear and states,
+// three axes, the first chain's four spheres and two links, the text drawn and the queue
+// emptied, end of scene and present.
 #include "cChain.h"
 #include "cEngine.h"
 
@@ -86,8 +87,8 @@ void BM_StartUpFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StartUpFrame)->Unit(benchmark::kMicrosecond);
 
-// The same frame with no presenter installed: what the headless presenter's copy of the frame
-// costs shows as the difference.
+// The same frame with no presenter installed: what presenting into the headless presenter costs
+// shows as the difference.
 void BM_StartUpFrameUnpresented(benchmark::State& state)
 {
     Program& program = TheProgram();

@@ -5,6 +5,8 @@
 #include "portable/presenter.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace portable
 {
@@ -28,7 +30,7 @@ SoftwareDevice::SoftwareDevice(IDirect3D9* direct3d, HWND focusWindow, const D3D
       m_world(IdentityMatrix()), m_view(IdentityMatrix()), m_projection(IdentityMatrix())
 {
     const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    m_backBuffer.assign(pixels, 0xFF000000u);
+    m_backBuffer = std::make_shared<ColourBuffer>(pixels, 0xFF000000u);
     if (parameters.EnableAutoDepthStencil)
     {
         m_depthStencil.assign(pixels, raster::PackDepth(1.0f, 0));
@@ -247,20 +249,52 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, 
         {
             window = m_parameters.hDeviceWindow != nullptr ? m_parameters.hDeviceWindow : m_focusWindow;
         }
-        presenter->Present(window, FrameView{m_backBuffer.data(), m_width, m_height, m_width});
+        const FrameView frame{m_backBuffer->data(), m_width, m_height, m_width};
+        if (m_parameters.SwapEffect == D3DSWAPEFFECT_DISCARD)
+        {
+            presenter->PresentShared(window, frame, m_backBuffer);
+        }
+        else
+        {
+            presenter->Present(window, frame);
+        }
+    }
+    if (m_parameters.SwapEffect == D3DSWAPEFFECT_DISCARD)
+    {
+        TurnBuffers();
     }
     return D3D_OK;
 }
 
+void SoftwareDevice::TurnBuffers()
+{
+    std::swap(m_backBuffer, m_frontBuffer);
+    // Held elsewhere means a presenter still shows it, one that did not receive the frame just
+    // presented (it was replaced or removed since): that frame must stay as it is.
+    // Should no memory be left for a fresh buffer, drawing goes on in the presented one, and a
+    // presenter that kept it sees it change: a wrong picture, but nothing read or written amiss.
+    if (m_backBuffer == nullptr || m_backBuffer.use_count() > 1)
+    {
+        try
+        {
+            m_backBuffer = std::make_shared<ColourBuffer>(m_frontBuffer->size(), 0xFF000000u);
+        }
+        catch (const std::bad_alloc&)
+        {
+            m_backBuffer = m_frontBuffer;
+        }
+    }
+}
+
 Surface32 SoftwareDevice::BackBuffer()
 {
-    return Surface32{m_backBuffer.data(), m_width, m_height, m_width};
+    return Surface32{m_backBuffer->data(), m_width, m_height, m_width};
 }
 
 raster::Target SoftwareDevice::RasterTarget()
 {
     raster::Target target;
-    target.color = m_backBuffer.data();
+    target.color = m_backBuffer->data();
     target.width = m_width;
     target.height = m_height;
     if (!m_depthStencil.empty() && m_renderStates[D3DRS_ZENABLE] != D3DZB_FALSE)

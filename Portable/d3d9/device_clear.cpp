@@ -89,13 +89,13 @@ void SoftwareDevice::ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, 
     {
         if (whole)
         {
-            std::fill_n(m_backBuffer.data() + start, rowLength * rows, color);
+            std::fill_n(m_backBuffer->data() + start, rowLength * rows, color);
         }
         else
         {
             for (size_t row = 0; row < rows; ++row)
             {
-                std::fill_n(m_backBuffer.data() + start + row * stride, rowLength, color);
+                std::fill_n(m_backBuffer->data() + start + row * stride, rowLength, color);
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace portable
@@ -45,6 +46,14 @@ private:
 // The device: an X8R8G8B8 back buffer of the presented size and, with an automatic
 // depth-stencil, a D24S8 depth-stencil buffer. Render states and transforms start at the real
 // defaults. Draws are accepted only between BeginScene and EndScene.
+//
+// With the discard swap effect the device keeps two colour buffers and turns to the other one at
+// every Present, handing the finished one to the presenter as a shared frame (presenter.h): the
+// presenter may keep it without copying, and the device never draws into a buffer that anyone
+// else still holds, taking a fresh one instead. What the back buffer holds after such a Present
+// is undefined, as on the real runtime (the program clears every frame). With the copy and flip
+// swap effects there is one colour buffer, kept across Present, whose view the presenter gets
+// for the duration of the call.
 class SoftwareDevice final : public IDirect3DDevice9
 {
 public:
@@ -86,6 +95,9 @@ private:
     ~SoftwareDevice() override;
 
     raster::Target RasterTarget();
+    // After the discard swap effect's Present: the presented buffer becomes the front buffer and
+    // the other one, or a fresh one if a presenter still holds it, the back buffer.
+    void TurnBuffers();
     void ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, uint32_t color, uint32_t depthStencil);
     void DrawTriangle(const raster::ClipVertex& a, const raster::ClipVertex& b, const raster::ClipVertex& c,
                       const raster::Target& target, uint32_t color);
@@ -96,8 +108,10 @@ private:
     D3DPRESENT_PARAMETERS m_parameters;
     int m_width;
     int m_height;
-    std::vector<uint32_t> m_backBuffer;
-    std::vector<uint32_t> m_depthStencil; // empty without an automatic depth-stencil
+    using ColourBuffer = std::vector<uint32_t>;
+    std::shared_ptr<ColourBuffer> m_backBuffer;  // drawn into
+    std::shared_ptr<ColourBuffer> m_frontBuffer; // the last presented, discard swap effect only
+    std::vector<uint32_t> m_depthStencil;        // empty without an automatic depth-stencil
     bool m_hasStencil = false;
     bool m_inScene = false;
     DWORD m_renderStates[256];

@@ -38,7 +38,8 @@ void SoftwareDeviceTest::SetUp()
     ASSERT_EQ(m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, FakeWindow(),
                                        D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &m_device),
               D3D_OK);
-    ASSERT_TRUE(portable::GetBackBuffer(m_device, &m_backBuffer));
+    portable::Surface32 backBuffer{};
+    ASSERT_TRUE(portable::GetBackBuffer(m_device, &backBuffer));
 }
 
 void SoftwareDeviceTest::TearDown()
@@ -54,24 +55,60 @@ void SoftwareDeviceTest::TearDown()
     portable::faults::Reset();
 }
 
+portable::Surface32 SoftwareDeviceTest::BackBuffer() const
+{
+    portable::Surface32 backBuffer{};
+    EXPECT_TRUE(portable::GetBackBuffer(m_device, &backBuffer));
+    return backBuffer;
+}
+
+portable::FrameView SoftwareDeviceTest::Frame() const
+{
+    const portable::Surface32 backBuffer = BackBuffer();
+    return portable::FrameView{backBuffer.pixels, backBuffer.width, backBuffer.height, backBuffer.pitch};
+}
+
+namespace
+{
+bool Holds(const portable::FrameView& frame, int x0, int y0, int x1, int y1)
+{
+    return frame.pixels != nullptr && x0 >= 0 && y0 >= 0 && x0 <= x1 && y0 <= y1 && x1 <= frame.width &&
+           y1 <= frame.height;
+}
+} // namespace
+
 uint32_t SoftwareDeviceTest::Pixel(int x, int y) const
 {
-    return m_backBuffer.pixels[static_cast<size_t>(y) * static_cast<size_t>(m_backBuffer.pitch) + x];
+    const portable::FrameView frame = Frame();
+    if (!Holds(frame, x, y, x + 1, y + 1))
+    {
+        ADD_FAILURE() << "no pixel (" << x << ", " << y << ") to read";
+        return 0;
+    }
+    return frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.pitch) + x];
 }
 
 int SoftwareDeviceTest::CountPixels(uint32_t color) const
 {
-    return m_backBuffer.width * m_backBuffer.height - CountNot(color, 0, 0, m_backBuffer.width, m_backBuffer.height);
+    const portable::FrameView frame = Frame();
+    return frame.width * frame.height - CountNot(color, 0, 0, frame.width, frame.height);
 }
 
 int SoftwareDeviceTest::CountNot(uint32_t background, int x0, int y0, int x1, int y1) const
 {
+    const portable::FrameView frame = Frame();
+    if (!Holds(frame, x0, y0, x1, y1))
+    {
+        ADD_FAILURE() << "no columns [" << x0 << ", " << x1 << ") and rows [" << y0 << ", " << y1 << ") to read";
+        return 0;
+    }
     int count = 0;
     for (int y = y0; y < y1; ++y)
     {
+        const uint32_t* row = frame.pixels + static_cast<size_t>(y) * static_cast<size_t>(frame.pitch);
         for (int x = x0; x < x1; ++x)
         {
-            count += Pixel(x, y) != background ? 1 : 0;
+            count += row[x] != background ? 1 : 0;
         }
     }
     return count;

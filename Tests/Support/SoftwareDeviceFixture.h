@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portable/platform.h"
+#include "portable/presenter.h"
 #include "portable/software_device.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The back buffer pixel at (x, y).
+    // The device's current back buffer, asked for afresh.
+    portable::Surface32 BackBuffer() const;
+    // The pixels that Pixel and the counts below read: the device's current back buffer, asked
+    // for afresh (Present with the discard swap effect turns to another buffer). A fixture that
+    // checks presented frames reads its presenter's instead.
+    virtual portable::FrameView Frame() const;
+    // The pixel at (x, y).
     uint32_t Pixel(int x, int y) const;
-    // How many back-buffer pixels hold exactly `color`.
+    // How many pixels hold exactly `color`.
     int CountPixels(uint32_t color) const;
     // How many pixels differ from `background` in the columns [x0, x1) and rows [y0, y1).
     int CountNot(uint32_t background, int x0, int y0, int x1, int y1) const;
@@ -38,6 +45,5 @@ protected:
 
     IDirect3D9* m_direct3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;
-    portable::Surface32 m_backBuffer{};
 };
 } // namespace test_support

@@ -6,6 +6,7 @@
 #include "portable/win32_types.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace portable
 {
@@ -23,8 +24,19 @@ class IPresenter
 public:
     virtual ~IPresenter() = default;
     // window is the device window (or the override passed to Present). The view is valid only
-    // during the call.
+    // during the call: a presenter that needs the pixels afterwards copies them.
     virtual void Present(HWND window, const FrameView& frame) = 0;
+
+    // A frame whose storage `owner` keeps: the pixels stay alive and unchanged for as long as any
+    // copy of `owner` is held, because the device draws only into storage that nobody else holds
+    // (it turns to another buffer instead). A presenter may therefore keep `owner` with the view
+    // rather than copy the frame, and drop it when the next frame comes. By default the frame is
+    // handed to Present, so a presenter that copies during the call needs nothing more.
+    virtual void PresentShared(HWND window, const FrameView& frame, const std::shared_ptr<const void>& owner)
+    {
+        (void)owner;
+        Present(window, frame);
+    }
 };
 
 // Installs presenter (not owned); nullptr removes it.

@@ -20,8 +20,11 @@ struct Surface32
 };
 
 // The back buffer of a device made by this platform's Direct3DCreate9. Returns false (and
-// leaves out untouched) for a null device or one made elsewhere. The view stays valid as long
-// as the device lives.
+// leaves out untouched) for a null device or one made elsewhere. The view is the buffer drawn
+// into until the device's next Present: with the discard swap effect Present turns to another
+// buffer (software_device_impl.h), so ask again after it; the presented frame is the
+// presenter's to read. With the copy and flip swap effects the view stays valid as long as the
+// device lives.
 bool GetBackBuffer(IDirect3DDevice9* device, Surface32* out);
 
 // The depth (0 to 1, in steps of 1 / 0xFFFFFF) and stencil stored at pixel (x, y) of the

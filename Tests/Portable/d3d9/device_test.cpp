@@ -402,12 +402,12 @@ public:
         windows.push_back(window);
         width = frame.width;
         height = frame.height;
-        firstPixel = frame.pixels[0];
+        firstPixels.push_back(frame.pixels[0]);
     }
     std::vector<HWND> windows;
     int width = 0;
     int height = 0;
-    uint32_t firstPixel = 0;
+    std::vector<uint32_t> firstPixels;
 };
 } // namespace
 
@@ -427,5 +427,48 @@ TEST_F(SoftwareDeviceTest, PresentHandsTheBackBufferToThePresenter)
     EXPECT_EQ(presenter.windows[1], FakeWindow(7));
     EXPECT_EQ(presenter.width, 1024);
     EXPECT_EQ(presenter.height, 768);
-    EXPECT_EQ(presenter.firstPixel, 0xFF000032u);
+    EXPECT_EQ(presenter.firstPixels[0], 0xFF000032u);
+}
+
+// With the discard swap effect the device turns to its other buffer at each Present, so nothing
+// drawn after a Present reaches the frame just presented, which a presenter may keep.
+TEST_F(SoftwareDeviceTest, PresentTurnsToTheOtherBufferWithTheDiscardSwapEffect)
+{
+    RecordingPresenter presenter;
+    portable::SetPresenter(&presenter);
+    const uint32_t* first = BackBuffer().pixels;
+    ClearAll(0xFF000011);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const uint32_t* second = BackBuffer().pixels;
+    EXPECT_NE(second, first);
+    ClearAll(0xFF000022);
+    EXPECT_EQ(first[0], 0xFF000011u);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(BackBuffer().pixels, first); // nobody holds the first frame: the device takes it back
+    portable::SetPresenter(nullptr);
+    EXPECT_EQ(presenter.firstPixels, (std::vector<uint32_t>{0xFF000011u, 0xFF000022u}));
+}
+
+// The copy swap effect keeps one buffer across Present, its content with it.
+TEST_F(AdapterTest, CopySwapEffectKeepsTheBackBufferAcrossPresent)
+{
+    D3DPRESENT_PARAMETERS parameters = ProgramPresentParameters(FakeWindow());
+    parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(m_direct3d->CreateDevice(0, D3DDEVTYPE_HAL, FakeWindow(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                       &parameters, &device),
+              D3D_OK);
+    portable::Surface32 before{};
+    ASSERT_TRUE(portable::GetBackBuffer(device, &before));
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000033, 1.0f, 0), D3D_OK);
+    RecordingPresenter presenter;
+    portable::SetPresenter(&presenter);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    portable::SetPresenter(nullptr);
+    portable::Surface32 after{};
+    ASSERT_TRUE(portable::GetBackBuffer(device, &after));
+    EXPECT_EQ(after.pixels, before.pixels);
+    EXPECT_EQ(after.pixels[0], 0xFF000033u);
+    EXPECT_EQ(presenter.firstPixels, (std::vector<uint32_t>{0xFF000033u}));
+    device->Release();
 }

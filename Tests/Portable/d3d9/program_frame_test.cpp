@@ -28,9 +28,11 @@ protected:
         ASSERT_EQ(m_device->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(250, 250, 250)), D3D_OK);
         ASSERT_EQ(D3DXCreateLine(m_device, &m_line), D3D_OK);
         ASSERT_EQ(D3DXCreateSphere(m_device, 0.05f, 6, 6, &m_sphere, nullptr), D3D_OK);
+        portable::SetPresenter(&m_presenter);
     }
     void TearDown() override
     {
+        portable::SetPresenter(nullptr);
         if (m_line != nullptr)
         {
             m_line->Release();
@@ -97,23 +99,24 @@ protected:
         ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     }
 
+    // The checks read the presented frame.
+    portable::FrameView Frame() const override { return m_presenter.LastFrameView(); }
+
+    portable::HeadlessPresenter m_presenter;
     ID3DXLine* m_line = nullptr;
     ID3DXMesh* m_sphere = nullptr;
 };
 
 TEST_F(ProgramFrameTest, StartUpCameraShowsTheAxesAndTheChain)
 {
-    portable::HeadlessPresenter presenter;
-    portable::SetPresenter(&presenter);
     const D3DXVECTOR3 chain[4] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0.5f, 0, 0.5f}};
     DrawFrame(2.0f, chain);
-    portable::SetPresenter(nullptr);
-    ASSERT_TRUE(presenter.HasFrame());
+    ASSERT_TRUE(m_presenter.HasFrame());
     const std::filesystem::path directory = std::filesystem::path(QUORVANE_TEST_OUTPUT_DIR) / "frames";
     std::filesystem::create_directories(directory);
     std::string error;
-    EXPECT_TRUE(presenter.WriteLastFrame((directory / "program_first_frame.png").string(), &error)) << error;
-    EXPECT_TRUE(test_support::MatchesGolden(presenter.LastFrame().View(), "program_first_frame"));
+    EXPECT_TRUE(m_presenter.WriteLastFrame((directory / "program_first_frame.png").string(), &error)) << error;
+    EXPECT_TRUE(test_support::MatchesGolden(m_presenter.LastFrameView(), "program_first_frame"));
 
     // The Y axis runs up from the centre: (0, 1, 0) at distance 2 is at y = 2.41421 / 2 = 1.2071,
     // beyond the top, so the whole column above the start sphere is green.

@@ -71,13 +71,21 @@ TEST_F(HeadlessPresenterTest, KeepsTheLastPresentedFrameAndWritesIt)
     EXPECT_FALSE(presenter.HasFrame());
     EXPECT_FALSE(presenter.WriteLastFrame(OutputPath("nothing.png"), &error));
     portable::SetPresenter(&presenter);
-    ClearAll(0xFF102030);
+    ClearAll(0xFF405060);
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    // The back buffer is undefined after a discard Present: the frame is drawn whole again.
+    ClearAll(0xFF102030);
     const D3DRECT rect{100, 50, 110, 60};
     ASSERT_EQ(m_device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFF8000, 1.0f, 0), D3D_OK);
     ASSERT_EQ(m_device->Present(nullptr, nullptr, test_support::FakeWindow(3), nullptr), D3D_OK);
     portable::SetPresenter(nullptr);
-    ClearAll(0xFF000000); // later drawing does not touch the kept frame
+    // Later frames do not touch the kept one, though the device turns between two buffers and
+    // would come back to the kept frame's.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ClearAll(0xFF000000);
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
 
     EXPECT_EQ(presenter.FrameCount(), 2);
     EXPECT_EQ(presenter.LastWindow(), test_support::FakeWindow(3));
@@ -91,4 +99,26 @@ TEST_F(HeadlessPresenterTest, KeepsTheLastPresentedFrameAndWritesIt)
     portable::Image32 image;
     ASSERT_TRUE(portable::ReadPng(path, &image, &error)) << error;
     EXPECT_EQ(image.pixels, presenter.LastFrame().pixels);
+}
+
+// The device's frames are kept without a copy; a frame handed to Present, whose view is valid
+// only during the call, is copied.
+TEST_F(HeadlessPresenterTest, KeepsTheDevicesFrameItselfAndCopiesAPassingOne)
+{
+    portable::HeadlessPresenter presenter;
+    portable::SetPresenter(&presenter);
+    ClearAll(0xFF102030);
+    const portable::Surface32 drawn = BackBuffer();
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    portable::SetPresenter(nullptr);
+    EXPECT_EQ(presenter.LastFrameView().pixels, drawn.pixels);
+    EXPECT_NE(BackBuffer().pixels, drawn.pixels); // the device draws on in its other buffer
+
+    uint32_t passing[4] = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004};
+    presenter.Present(test_support::FakeWindow(5), portable::FrameView{passing, 2, 2, 2});
+    passing[0] = 0;
+    EXPECT_EQ(presenter.FrameCount(), 2);
+    EXPECT_NE(presenter.LastFrameView().pixels, passing);
+    EXPECT_EQ(presenter.LastFrame().At(0, 0), 0xFF000001u);
+    EXPECT_EQ(presenter.LastFrame().At(1, 1), 0xFF000004u);
 }
