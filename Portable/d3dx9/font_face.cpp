@@ -51,10 +51,12 @@ void CopyBitmap(const FT_Bitmap& bitmap, Glyph* glyph)
     glyph->width = static_cast<int>(bitmap.width);
     glyph->rows = static_cast<int>(bitmap.rows);
     glyph->coverage.assign(static_cast<size_t>(glyph->width) * static_cast<size_t>(glyph->rows), 0);
+    glyph->spans.assign(static_cast<size_t>(glyph->rows), CoveredSpan());
     if (bitmap.buffer == nullptr)
     {
         glyph->width = glyph->rows = 0;
         glyph->coverage.clear();
+        glyph->spans.clear();
         return;
     }
     for (int y = 0; y < glyph->rows; ++y)
@@ -76,6 +78,17 @@ void CopyBitmap(const FT_Bitmap& bitmap, Glyph* glyph)
             {
                 out[x] = static_cast<uint8_t>(std::min(255u, row[x] * 255u / (bitmap.num_grays - 1u)));
             }
+        }
+        CoveredSpan& span = glyph->spans[static_cast<size_t>(y)];
+        span.begin = 0;
+        while (span.begin < glyph->width && out[span.begin] == 0)
+        {
+            ++span.begin;
+        }
+        span.end = glyph->width;
+        while (span.end > span.begin && out[span.end - 1] == 0)
+        {
+            --span.end;
         }
     }
 }

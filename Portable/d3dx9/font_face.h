@@ -26,10 +26,19 @@ namespace portable
 {
 namespace font
 {
+// The columns [begin, end) of one bitmap row outside which its coverage is zero; begin == end for
+// a blank row.
+struct CoveredSpan
+{
+    int begin = 0;
+    int end = 0;
+};
+
 // A rendered glyph: an 8-bit coverage bitmap placed relative to the pen on the baseline.
 struct Glyph
 {
-    std::vector<uint8_t> coverage; // rows top to bottom, `width` bytes each
+    std::vector<uint8_t> coverage;  // rows top to bottom, `width` bytes each
+    std::vector<CoveredSpan> spans; // one per row: where drawing the row can change a pixel
     int width = 0;
     int rows = 0;
     int left = 0;    // from the pen to the bitmap's left edge, pixels

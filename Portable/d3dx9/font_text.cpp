@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace portable
 {
 namespace font
@@ -57,10 +61,12 @@ int64_t LineWidth(FontFace& face, const char* begin, const char* end)
 }
 
 // Blending: each channel becomes round((colour * alpha + old * (255 - alpha)) / 255), where
-// alpha is the glyph's coverage scaled by the colour's alpha. Red and blue are worked out together
-// in the two 16-bit halves of one word (no sum exceeds 65025, so no half carries into the other),
-// and the division by 255 is the exact shift form round(x / 255) = (y + (y >> 8)) >> 8 with
-// y = x + 128, which holds for every x from 0 to 65025.
+// alpha is the glyph's coverage scaled by the colour's alpha; the top byte (X8) is kept. The
+// division by 255 is the exact shift form round(x / 255) = (y + (y >> 8)) >> 8 with y = x + 128,
+// which holds for every x from 0 to 65025, so no sum leaves 16 bits. The formula itself gives
+// the old pixel for alpha 0 and the colour for alpha 255, so whole rows are blended without a
+// test per pixel: four pixels at a time in 16-bit lanes where SSE2 is there, the rest (and every
+// pixel elsewhere) one at a time, red and blue together in the two 16-bit halves of one word.
 class Blender
 {
 public:
@@ -71,21 +77,35 @@ public:
         {
             m_alpha[coverage] = static_cast<uint8_t>((coverage * colourAlpha + 127) / 255);
         }
+#if defined(__SSE2__)
+        // The colour's red, green and blue in the 16-bit lanes of two pixels; the X lane is 0
+        // and is replaced by the old top byte afterwards.
+        const uint32_t channels = colour & 0x00FFFFFF;
+        m_colourLanes = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(channels)), _mm_setzero_si128());
+#endif
     }
 
-    void Blend(uint32_t* pixel, uint8_t coverage) const
+    // Blends `count` pixels under `coverage`, both arrays that long.
+    void BlendRow(uint32_t* pixels, const uint8_t* coverage, int count) const
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= count; i += 4)
+        {
+            BlendFour(pixels + i, coverage + i);
+        }
+#endif
+        for (; i < count; ++i)
+        {
+            BlendOne(pixels + i, coverage[i]);
+        }
+    }
+
+private:
+    void BlendOne(uint32_t* pixel, uint8_t coverage) const
     {
         const uint32_t alpha = m_alpha[coverage];
-        if (alpha == 0)
-        {
-            return;
-        }
         const uint32_t old = *pixel;
-        if (alpha == 255)
-        {
-            *pixel = (old & 0xFF000000) | m_redBlue | (m_green << 8);
-            return;
-        }
         const uint32_t inverse = 255 - alpha;
         uint32_t redBlue = m_redBlue * alpha + (old & 0x00FF00FF) * inverse + 0x00800080;
         redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
@@ -94,32 +114,61 @@ public:
         *pixel = (old & 0xFF000000) | redBlue | (green << 8);
     }
 
-private:
+#if defined(__SSE2__)
+    void BlendFour(uint32_t* pixels, const uint8_t* coverage) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const uint32_t alphas =
+            static_cast<uint32_t>(m_alpha[coverage[0]]) | static_cast<uint32_t>(m_alpha[coverage[1]]) << 8 |
+            static_cast<uint32_t>(m_alpha[coverage[2]]) << 16 | static_cast<uint32_t>(m_alpha[coverage[3]]) << 24;
+        // Each pixel's alpha in all four of its lanes: a0 a0 a0 a0 a1 a1 a1 a1, then a2 and a3.
+        __m128i alpha = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(alphas)), zero);
+        alpha = _mm_unpacklo_epi16(alpha, alpha);
+        const __m128i alphaLow = _mm_unpacklo_epi32(alpha, alpha);
+        const __m128i alphaHigh = _mm_unpackhi_epi32(alpha, alpha);
+
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+        const __m128i low = Mix(_mm_unpacklo_epi8(old, zero), alphaLow);
+        const __m128i high = Mix(_mm_unpackhi_epi8(old, zero), alphaHigh);
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i blended =
+            _mm_or_si128(_mm_and_si128(old, mask), _mm_andnot_si128(mask, _mm_packus_epi16(low, high)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), blended);
+    }
+
+    // The blend of two pixels' channels in 16-bit lanes; every result is below 256.
+    __m128i Mix(__m128i old, __m128i alpha) const
+    {
+        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(m_colourLanes, alpha), _mm_mullo_epi16(old, inverse));
+        sum = _mm_add_epi16(sum, _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+    }
+
+    __m128i m_colourLanes;
+#endif
     uint32_t m_redBlue;
     uint32_t m_green;
     uint8_t m_alpha[256];
 };
 
+// Blends the glyph's covered spans, cut to the clip box, row by row.
 void BlendGlyph(const Glyph& glyph, int64_t x, int64_t y, const Box& clip, const Blender& blender,
                 const Surface32& surface)
 {
-    const int64_t x0 = std::max(x, clip.left);
     const int64_t y0 = std::max(y, clip.top);
-    const int64_t x1 = std::min(x + glyph.width, clip.right);
     const int64_t y1 = std::min(y + glyph.rows, clip.bottom);
-    if (x0 >= x1 || y0 >= y1)
-    {
-        return;
-    }
-    const int columns = static_cast<int>(x1 - x0);
     for (int64_t py = y0; py < y1; ++py)
     {
-        const uint8_t* coverage = glyph.coverage.data() + (py - y) * glyph.width + (x0 - x);
-        uint32_t* pixel = surface.pixels + py * surface.pitch + x0;
-        for (int i = 0; i < columns; ++i)
+        const CoveredSpan& span = glyph.spans[static_cast<size_t>(py - y)];
+        const int64_t x0 = std::max(x + span.begin, clip.left);
+        const int64_t x1 = std::min(x + span.end, clip.right);
+        if (x0 >= x1)
         {
-            blender.Blend(pixel + i, coverage[i]);
+            continue;
         }
+        const uint8_t* coverage = glyph.coverage.data() + (py - y) * glyph.width + (x0 - x);
+        blender.BlendRow(surface.pixels + py * surface.pitch + x0, coverage, static_cast<int>(x1 - x0));
     }
 }
 } // namespace

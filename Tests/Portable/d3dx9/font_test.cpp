@@ -603,6 +603,96 @@ TEST(FontDraw, CoverageBlendsWithTheColourAlpha)
     EXPECT_EQ(brightest, 0x80u) << "full coverage at half alpha gives half the colour";
 }
 
+// Every pixel is round((colour * alpha + old * (255 - alpha)) / 255) per channel, alpha being the
+// coverage scaled by the colour's alpha, the top byte kept: checked against that formula worked
+// out plainly from the glyph bitmaps, over a background of varied pixels, whole and clipped.
+TEST(FontDraw, BlendsEveryPixelExactly)
+{
+    const std::unique_ptr<FontFace> face = OpenArialBold(24);
+    ASSERT_NE(face, nullptr);
+    struct BlendCase
+    {
+        D3DCOLOR colour;
+        RECT rect;
+        DWORD format;
+    };
+    const BlendCase cases[] = {
+        {0xFFFFFFFF, RECT{3, 2, 120, 40}, DT_NOCLIP},
+        {0x80FF8000, RECT{3, 2, 120, 40}, DT_NOCLIP},
+        {0xC0123456, RECT{3, 2, 120, 40}, DT_NOCLIP},
+        {0xFF20E0A0, RECT{6, 9, 47, 20}, 0}, // cuts glyphs across and along their rows
+    };
+    const std::string text = "AM@Wgj%";
+    for (const BlendCase& c : cases)
+    {
+        GuardedSurface surface(128, 48);
+        std::vector<uint32_t> expected(128 * 48);
+        for (int y = 0; y < 48; ++y)
+        {
+            for (int x = 0; x < 128; ++x)
+            {
+                const uint32_t value = static_cast<uint32_t>(x * 37 + y * 101) * 0x01030507u;
+                expected[y * 128 + x] = value;
+            }
+        }
+        surface.Fill(0);
+        Surface32 view = surface.View();
+        for (int y = 0; y < 48; ++y)
+        {
+            for (int x = 0; x < 128; ++x)
+            {
+                view.pixels[y * view.pitch + x] = expected[y * 128 + x];
+            }
+        }
+        Draw(*face, text, c.rect, c.format, surface, c.colour);
+
+        const bool clipped = (c.format & DT_NOCLIP) == 0;
+        const uint32_t colourAlpha = c.colour >> 24;
+        int64_t pen = c.rect.left;
+        const int64_t baseline = c.rect.top + face->Ascent();
+        for (const char character : text)
+        {
+            const portable::font::Glyph& glyph = face->GetGlyph(static_cast<unsigned char>(character));
+            for (int row = 0; row < glyph.rows; ++row)
+            {
+                for (int column = 0; column < glyph.width; ++column)
+                {
+                    const int64_t x = pen + glyph.left + column;
+                    const int64_t y = baseline - glyph.top + row;
+                    const bool inClip =
+                        !clipped || (x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom);
+                    if (x < 0 || y < 0 || x >= 128 || y >= 48 || !inClip)
+                    {
+                        continue;
+                    }
+                    const uint32_t alpha = (glyph.coverage[row * glyph.width + column] * colourAlpha + 127) / 255;
+                    uint32_t& pixel = expected[y * 128 + x];
+                    uint32_t blended = pixel & 0xFF000000u;
+                    for (int shift = 0; shift < 24; shift += 8)
+                    {
+                        const uint32_t source = (c.colour >> shift) & 0xFF;
+                        const uint32_t old = (pixel >> shift) & 0xFF;
+                        const uint32_t channel = (source * alpha + old * (255 - alpha) + 127) / 255;
+                        blended |= channel << shift;
+                    }
+                    pixel = blended;
+                }
+            }
+            pen += glyph.advance;
+        }
+        int differing = 0;
+        for (int y = 0; y < 48; ++y)
+        {
+            for (int x = 0; x < 128; ++x)
+            {
+                differing += surface.At(x, y) != expected[y * 128 + x] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << std::hex << "colour 0x" << c.colour;
+        EXPECT_TRUE(surface.GuardIntact());
+    }
+}
+
 TEST(FontDraw, AlignsWithinTheRectangle)
 {
     const std::unique_ptr<FontFace> face = OpenArialBold();
