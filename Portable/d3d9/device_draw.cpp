@@ -133,7 +133,12 @@ HRESULT SoftwareDevice::DrawPolyline(const D3DXVECTOR3* points, size_t count, co
     {
         return D3DERR_INVALIDCALL;
     }
-    const raster::Target target = RasterTarget();
+    // The line object sets up its own states for the draw, as D3DX does: no depth test and no
+    // depth write, so a line always shows over what was drawn before it and a later line on the
+    // same pixels (a link lying on an axis) wins everywhere instead of fighting over rounding.
+    raster::Target target = RasterTarget();
+    target.depthTest = false;
+    target.depthWrite = false;
     for (size_t i = 0; i + 1 < count; ++i)
     {
         raster::ClipVertex start = ToClip(points[i], toClip);

@@ -84,7 +84,7 @@ public:
     HRESULT DrawIndexedTriangles(const D3DXVECTOR3* vertices, size_t vertexCount, const uint32_t* indices,
                                  size_t triangleCount);
     // A polyline whose points are taken to clip space by `toClip` alone (no device transform),
-    // in `color`, depth-tested and written as the ZENABLE and ZWRITEENABLE states say.
+    // in `color`, over whatever is there: the depth buffer is neither tested nor written.
     HRESULT DrawPolyline(const D3DXVECTOR3* points, size_t count, const D3DMATRIX& toClip, D3DCOLOR color);
 
     Surface32 BackBuffer();

@@ -285,14 +285,36 @@ TEST_F(RasterisationTest, DepthTestKeepsTheNearerSurface)
     EXPECT_EQ(depth, 1.0f);
 }
 
-TEST_F(RasterisationTest, LinesAreDepthTestedLikeTheDevicesOwnPrimitives)
+TEST_F(RasterisationTest, LinesDrawOverTheSceneAndLeaveDepthAlone)
 {
     Draw(Square(0.5f));
-    Line({-0.9f, 0.0f, 0.7f}, {0.9f, 0.0f, 0.7f}, Identity());             // behind the square
-    Line({-0.9f, 0.1f, 0.3f}, {0.9f, 0.1f, 0.3f}, Identity(), 0xFF00FF00); // in front of it
-    EXPECT_EQ(Pixel(512, 384), kWhite);
+    float squareDepth = 0;
+    ASSERT_TRUE(portable::ReadDepthStencil(m_device, 512, 384, &squareDepth, nullptr));
+
+    Line({-0.9f, 0.0f, 0.7f}, {0.9f, 0.0f, 0.7f}, Identity()); // behind the square, shown all the same
+    EXPECT_EQ(Pixel(512, 384), kRed);
     EXPECT_EQ(Pixel(100, 384), kRed);
-    EXPECT_EQ(Pixel(512, 346), 0xFF00FF00u);
+    float depth = 0;
+    ASSERT_TRUE(portable::ReadDepthStencil(m_device, 512, 384, &depth, nullptr));
+    EXPECT_EQ(depth, squareDepth);
+    ASSERT_TRUE(portable::ReadDepthStencil(m_device, 100, 384, &depth, nullptr));
+    EXPECT_EQ(depth, 1.0f) << "a line writes no depth";
+}
+
+// A link drawn along an axis that is shorter than the link, as the program's first frame after
+// a chain of lengths 2 and 0.5 has it: the later line wins on every pixel they share, whatever
+// rounding their interpolated depths would have had.
+TEST_F(RasterisationTest, LaterLineOnTheSamePixelsWinsEverywhere)
+{
+    const D3DXVECTOR3 eye(-8.742278e-08f, 0.0f, -2.0f), at(0.0f, 0.0f, 0.0f), up(0.0f, 4.0f, 0.0f);
+    D3DXMATRIX view, projection, viewProjection;
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4.0f, 1024.0f / 768.0f, 0.1f, 1000.0f);
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+
+    Line({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, viewProjection, 0xFFFF0000);
+    Line({0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, viewProjection, kWhite);
+    EXPECT_EQ(CountPixels(0xFFFF0000u), 0) << "pixels of the earlier line still showing";
 }
 
 TEST_F(RasterisationTest, NonFinitePrimitivesDrawNothing)
