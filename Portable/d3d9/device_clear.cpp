@@ -5,12 +5,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace portable
 {
 namespace
 {
 constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+
+// Fills `count` words with `value`, 64 bytes per step where SSE2 is there. The loop is unrolled
+// so that its speed does not hang on where the compiler happens to place it: a one-store loop
+// that straddles a 64-byte boundary of the code runs at half speed on some processors.
+void FillWords(uint32_t* words, size_t count, uint32_t value)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i pattern = _mm_set1_epi32(static_cast<int>(value));
+    for (; i < count && (reinterpret_cast<uintptr_t>(words + i) & 15) != 0; ++i)
+    {
+        words[i] = value;
+    }
+    for (; i + 16 <= count; i += 16)
+    {
+        __m128i* block = reinterpret_cast<__m128i*>(words + i);
+        _mm_store_si128(block, pattern);
+        _mm_store_si128(block + 1, pattern);
+        _mm_store_si128(block + 2, pattern);
+        _mm_store_si128(block + 3, pattern);
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        words[i] = value;
+    }
+}
 
 // Fills `count` depth-stencil words, replacing the parts that `flags` names.
 void FillDepthStencil(uint32_t* words, size_t count, DWORD flags, uint32_t packed)
@@ -19,7 +51,7 @@ void FillDepthStencil(uint32_t* words, size_t count, DWORD flags, uint32_t packe
     const bool stencil = (flags & D3DCLEAR_STENCIL) != 0;
     if (depth && stencil)
     {
-        std::fill_n(words, count, packed);
+        FillWords(words, count, packed);
         return;
     }
     const uint32_t keep = depth ? 0x000000FFu : 0xFFFFFF00u;
@@ -89,13 +121,13 @@ void SoftwareDevice::ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, 
     {
         if (whole)
         {
-            std::fill_n(m_backBuffer->data() + start, rowLength * rows, color);
+            FillWords(m_backBuffer->data() + start, rowLength * rows, color);
         }
         else
         {
             for (size_t row = 0; row < rows; ++row)
             {
-                std::fill_n(m_backBuffer->data() + start + row * stride, rowLength, color);
+                FillWords(m_backBuffer->data() + start + row * stride, rowLength, color);
             }
         }
     }
