@@ -50,11 +50,12 @@ void CopyBitmap(const FT_Bitmap& bitmap, Glyph* glyph)
 {
     glyph->width = static_cast<int>(bitmap.width);
     glyph->rows = static_cast<int>(bitmap.rows);
-    glyph->coverage.assign(static_cast<size_t>(glyph->width) * static_cast<size_t>(glyph->rows), 0);
+    glyph->pitch = glyph->width + Glyph::kRowSlack;
+    glyph->coverage.assign(static_cast<size_t>(glyph->pitch) * static_cast<size_t>(glyph->rows), 0);
     glyph->spans.assign(static_cast<size_t>(glyph->rows), CoveredSpan());
     if (bitmap.buffer == nullptr)
     {
-        glyph->width = glyph->rows = 0;
+        glyph->width = glyph->rows = glyph->pitch = 0;
         glyph->coverage.clear();
         glyph->spans.clear();
         return;
@@ -63,7 +64,7 @@ void CopyBitmap(const FT_Bitmap& bitmap, Glyph* glyph)
     {
         // A negative pitch means the rows are stored bottom-up, the buffer pointing at the top.
         const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-        uint8_t* out = glyph->coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph->width);
+        uint8_t* out = glyph->coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph->pitch);
         for (int x = 0; x < glyph->width; ++x)
         {
             if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)

@@ -37,8 +37,12 @@ struct CoveredSpan
 // A rendered glyph: an 8-bit coverage bitmap placed relative to the pen on the baseline.
 struct Glyph
 {
-    std::vector<uint8_t> coverage;  // rows top to bottom, `width` bytes each
+    // Rows top to bottom, `pitch` bytes apart: `width` bytes of coverage, then zeros, so that
+    // the blender may read a few bytes past a row's covered span (kRowSlack) and find nothing.
+    std::vector<uint8_t> coverage;
     std::vector<CoveredSpan> spans; // one per row: where drawing the row can change a pixel
+    static constexpr int kRowSlack = 3;
+    int pitch = 0; // width + kRowSlack
     int width = 0;
     int rows = 0;
     int left = 0;    // from the pen to the bitmap's left edge, pixels

@@ -5,6 +5,7 @@
 #include "portable/d3dx9_objects.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,13 +65,15 @@ int64_t LineWidth(FontFace& face, const char* begin, const char* end)
 // alpha is the glyph's coverage scaled by the colour's alpha; the top byte (X8) is kept. The
 // division by 255 is the exact shift form round(x / 255) = (y + (y >> 8)) >> 8 with y = x + 128,
 // which holds for every x from 0 to 65025, so no sum leaves 16 bits. The formula itself gives
-// the old pixel for alpha 0 and the colour for alpha 255, so whole rows are blended without a
-// test per pixel: four pixels at a time in 16-bit lanes where SSE2 is there, the rest (and every
-// pixel elsewhere) one at a time, red and blue together in the two 16-bit halves of one word.
+// the old pixel for alpha 0 and the colour for alpha 255, so rows are blended without a test per
+// pixel, and a row may run on over pixels of zero coverage, which it leaves as they are: four
+// pixels at a time in 16-bit lanes where SSE2 is there, one at a time elsewhere (red and blue
+// together in the two 16-bit halves of one word).
 class Blender
 {
 public:
-    explicit Blender(D3DCOLOR colour) : m_redBlue(colour & 0x00FF00FF), m_green((colour >> 8) & 0xFF)
+    explicit Blender(D3DCOLOR colour)
+        : m_redBlue(colour & 0x00FF00FF), m_green((colour >> 8) & 0xFF), m_opaque((colour >> 24) == 0xFF)
     {
         const uint32_t colourAlpha = colour >> 24;
         for (uint32_t coverage = 0; coverage < 256; ++coverage)
@@ -85,15 +88,21 @@ public:
 #endif
     }
 
-    // Blends `count` pixels under `coverage`, both arrays that long.
-    void BlendRow(uint32_t* pixels, const uint8_t* coverage, int count) const
+    // Blends `count` pixels under `coverage`. `room` (at least `count`) is how many pixels may be
+    // written, and how many coverage bytes may be read, from the start: up to `room` the
+    // coverage past `count` is zero, so rounding the row up to whole groups changes nothing.
+    void BlendRow(uint32_t* pixels, const uint8_t* coverage, int count, int room) const
     {
         int i = 0;
 #if defined(__SSE2__)
-        for (; i + 4 <= count; i += 4)
+        const int groups = (count + 3) / 4;
+        const int whole = groups * 4 <= room ? groups * 4 : count - count % 4;
+        for (; i < whole; i += 4)
         {
             BlendFour(pixels + i, coverage + i);
         }
+#else
+        (void)room;
 #endif
         for (; i < count; ++i)
         {
@@ -118,9 +127,17 @@ private:
     void BlendFour(uint32_t* pixels, const uint8_t* coverage) const
     {
         const __m128i zero = _mm_setzero_si128();
-        const uint32_t alphas =
-            static_cast<uint32_t>(m_alpha[coverage[0]]) | static_cast<uint32_t>(m_alpha[coverage[1]]) << 8 |
-            static_cast<uint32_t>(m_alpha[coverage[2]]) << 16 | static_cast<uint32_t>(m_alpha[coverage[3]]) << 24;
+        uint32_t alphas = 0;
+        if (m_opaque)
+        {
+            std::memcpy(&alphas, coverage, sizeof(alphas)); // alpha is the coverage itself
+        }
+        else
+        {
+            alphas = static_cast<uint32_t>(m_alpha[coverage[0]]) | static_cast<uint32_t>(m_alpha[coverage[1]]) << 8 |
+                     static_cast<uint32_t>(m_alpha[coverage[2]]) << 16 |
+                     static_cast<uint32_t>(m_alpha[coverage[3]]) << 24;
+        }
         // Each pixel's alpha in all four of its lanes: a0 a0 a0 a0 a1 a1 a1 a1, then a2 and a3.
         __m128i alpha = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(alphas)), zero);
         alpha = _mm_unpacklo_epi16(alpha, alpha);
@@ -149,10 +166,12 @@ private:
 #endif
     uint32_t m_redBlue;
     uint32_t m_green;
+    bool m_opaque;
     uint8_t m_alpha[256];
 };
 
-// Blends the glyph's covered spans, cut to the clip box, row by row.
+// Blends the glyph's covered spans, cut to the clip box, row by row. A span that ends inside the
+// clip box may run on over the row's zero slack, as far as the clip box allows.
 void BlendGlyph(const Glyph& glyph, int64_t x, int64_t y, const Box& clip, const Blender& blender,
                 const Surface32& surface)
 {
@@ -162,13 +181,16 @@ void BlendGlyph(const Glyph& glyph, int64_t x, int64_t y, const Box& clip, const
     {
         const CoveredSpan& span = glyph.spans[static_cast<size_t>(py - y)];
         const int64_t x0 = std::max(x + span.begin, clip.left);
-        const int64_t x1 = std::min(x + span.end, clip.right);
+        const int64_t spanEnd = x + span.end;
+        const int64_t x1 = std::min(spanEnd, clip.right);
         if (x0 >= x1)
         {
             continue;
         }
-        const uint8_t* coverage = glyph.coverage.data() + (py - y) * glyph.width + (x0 - x);
-        blender.BlendRow(surface.pixels + py * surface.pitch + x0, coverage, static_cast<int>(x1 - x0));
+        const int64_t room = x1 < spanEnd ? x1 : std::min(spanEnd + Glyph::kRowSlack, clip.right);
+        const uint8_t* coverage = glyph.coverage.data() + (py - y) * glyph.pitch + (x0 - x);
+        blender.BlendRow(surface.pixels + py * surface.pitch + x0, coverage, static_cast<int>(x1 - x0),
+                         static_cast<int>(room - x0));
     }
 }
 } // namespace

@@ -620,7 +620,8 @@ TEST(FontDraw, BlendsEveryPixelExactly)
         {0xFFFFFFFF, RECT{3, 2, 120, 40}, DT_NOCLIP},
         {0x80FF8000, RECT{3, 2, 120, 40}, DT_NOCLIP},
         {0xC0123456, RECT{3, 2, 120, 40}, DT_NOCLIP},
-        {0xFF20E0A0, RECT{6, 9, 47, 20}, 0}, // cuts glyphs across and along their rows
+        {0xFF20E0A0, RECT{6, 9, 47, 20}, 0},         // cuts glyphs across and along their rows
+        {0xFFFFFFFF, RECT{83, 30, 0, 0}, DT_NOCLIP}, // runs off the right and bottom edges
     };
     const std::string text = "AM@Wgj%";
     for (const BlendCase& c : cases)
@@ -665,7 +666,7 @@ TEST(FontDraw, BlendsEveryPixelExactly)
                     {
                         continue;
                     }
-                    const uint32_t alpha = (glyph.coverage[row * glyph.width + column] * colourAlpha + 127) / 255;
+                    const uint32_t alpha = (glyph.coverage[row * glyph.pitch + column] * colourAlpha + 127) / 255;
                     uint32_t& pixel = expected[y * 128 + x];
                     uint32_t blended = pixel & 0xFF000000u;
                     for (int shift = 0; shift < 24; shift += 8)
