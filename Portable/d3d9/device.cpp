@@ -57,31 +57,6 @@ SoftwareDevice::~SoftwareDevice()
     m_direct3d->Release();
 }
 
-HRESULT SoftwareDevice::QueryInterface(REFIID, void** ppvObj)
-{
-    if (ppvObj == nullptr)
-    {
-        return E_POINTER;
-    }
-    *ppvObj = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG SoftwareDevice::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG SoftwareDevice::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-    {
-        delete this;
-    }
-    return remaining;
-}
-
 HRESULT SoftwareDevice::TestCooperativeLevel()
 {
     HRESULT hr = D3D_OK;

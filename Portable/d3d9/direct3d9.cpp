@@ -50,31 +50,6 @@ bool BehaviorFlagsSupported(DWORD flags)
 }
 } // namespace
 
-HRESULT SoftwareDirect3D9::QueryInterface(REFIID, void** ppvObj)
-{
-    if (ppvObj == nullptr)
-    {
-        return E_POINTER;
-    }
-    *ppvObj = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG SoftwareDirect3D9::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG SoftwareDirect3D9::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-    {
-        delete this;
-    }
-    return remaining;
-}
-
 HRESULT SoftwareDirect3D9::GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode)
 {
     HRESULT hr = D3D_OK;

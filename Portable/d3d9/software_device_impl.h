@@ -3,6 +3,7 @@
 #pragma once
 
 #include "d3d9/clip.h"
+#include "d3d9/com_object.h"
 #include "d3d9/raster.h"
 #include "portable/d3dx9_math.h"
 #include "portable/software_device.h"
@@ -21,14 +22,10 @@ D3DCAPS9 SoftwareDeviceCaps();
 // The Direct3D object: one adapter (the default) with one device type (HAL), whose devices are
 // software devices. Reference counted; deleted when its count reaches zero. Every device holds
 // a reference on the object that created it, as the real runtime does.
-class SoftwareDirect3D9 final : public IDirect3D9
+class SoftwareDirect3D9 final : public ComObject<IDirect3D9>
 {
 public:
     SoftwareDirect3D9() = default;
-
-    HRESULT QueryInterface(REFIID riid, void** ppvObj) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) override;
     HRESULT CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat, D3DFORMAT BackBufferFormat,
@@ -40,7 +37,6 @@ public:
 
 private:
     ~SoftwareDirect3D9() override = default;
-    ULONG m_references = 1;
 };
 
 // The device: an X8R8G8B8 back buffer of the presented size and, with an automatic
@@ -54,17 +50,13 @@ private:
 // is undefined, as on the real runtime (the program clears every frame). With the copy and flip
 // swap effects there is one colour buffer, kept across Present, whose view the presenter gets
 // for the duration of the call.
-class SoftwareDevice final : public IDirect3DDevice9
+class SoftwareDevice final : public ComObject<IDirect3DDevice9>
 {
 public:
     // The present parameters must have been validated (CreateDevice does it). Takes a reference
     // on `direct3d`, given back when the device dies. Throws std::bad_alloc when the buffers do
     // not fit in memory.
     SoftwareDevice(IDirect3D9* direct3d, HWND focusWindow, const D3DPRESENT_PARAMETERS& parameters);
-
-    HRESULT QueryInterface(REFIID riid, void** ppvObj) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override;
     HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
@@ -102,7 +94,6 @@ private:
     void DrawTriangle(const raster::ClipVertex& a, const raster::ClipVertex& b, const raster::ClipVertex& c,
                       const raster::Target& target, uint32_t color);
 
-    ULONG m_references = 1;
     IDirect3D9* m_direct3d;
     HWND m_focusWindow;
     D3DPRESENT_PARAMETERS m_parameters;

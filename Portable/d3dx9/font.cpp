@@ -5,6 +5,7 @@
 // name choose the font; width, mip levels, character set, precision and quality do not. The
 // line height is the cell height (font_face.h); tabs draw as spaces (font_text.h).
 #include "d3d9/call_hooks.h"
+#include "d3d9/com_object.h"
 #include "font_face.h"
 #include "font_text.h"
 
@@ -35,34 +36,12 @@ LONG ClampToLong(int64_t value)
         std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
-class Font final : public ID3DXFont
+class Font final : public ComObject<ID3DXFont>
 {
 public:
     Font(IDirect3DDevice9* device, std::unique_ptr<FontFace> face) : m_device(device), m_face(std::move(face))
     {
         m_device->AddRef();
-    }
-
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        if (object == nullptr)
-        {
-            return E_POINTER;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-
-    ULONG AddRef() override { return ++m_references; }
-
-    ULONG Release() override
-    {
-        const ULONG remaining = --m_references;
-        if (remaining == 0)
-        {
-            delete this;
-        }
-        return remaining;
     }
 
     HRESULT GetDevice(LPDIRECT3DDEVICE9* device) override
@@ -109,7 +88,6 @@ public:
 private:
     ~Font() override { m_device->Release(); }
 
-    ULONG m_references = 1;
     IDirect3DDevice9* m_device;
     std::unique_ptr<FontFace> m_face;
 };

@@ -6,6 +6,7 @@
 // test and no depth write, so it shows over everything drawn before it. Width, pattern and antialiasing stay at their
 // defaults (1, none, off): this platform offers no way to change them.
 #include "d3d9/call_hooks.h"
+#include "d3d9/com_object.h"
 #include "d3d9/software_device_impl.h"
 #include "portable/d3dx9_objects.h"
 
@@ -15,31 +16,11 @@ namespace portable
 {
 namespace
 {
-class SoftwareLine final : public ID3DXLine
+class SoftwareLine final : public ComObject<ID3DXLine>
 {
 public:
     // Takes a reference on the device, given back when the line dies.
     explicit SoftwareLine(SoftwareDevice* device) : m_device(device) { m_device->AddRef(); }
-
-    HRESULT QueryInterface(REFIID, void** ppvObj) override
-    {
-        if (ppvObj == nullptr)
-        {
-            return E_POINTER;
-        }
-        *ppvObj = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG remaining = --m_references;
-        if (remaining == 0)
-        {
-            delete this;
-        }
-        return remaining;
-    }
 
     HRESULT GetDevice(LPDIRECT3DDEVICE9* ppDevice) override
     {
@@ -71,7 +52,6 @@ public:
 private:
     ~SoftwareLine() override { m_device->Release(); }
 
-    ULONG m_references = 1;
     SoftwareDevice* m_device;
 };
 } // namespace

@@ -1,6 +1,7 @@
 // D3DXCreateSphere and the sphere mesh: one subset (0) holding every triangle, drawn by the
 // software device under its current world, view and projection transforms and render states.
 #include "d3d9/call_hooks.h"
+#include "d3d9/com_object.h"
 #include "d3d9/software_device_impl.h"
 #include "d3dx9/buffer.h"
 #include "d3dx9/sphere_geometry.h"
@@ -18,33 +19,13 @@ namespace
 // Above this many vertices a sphere is refused as out of memory rather than attempted.
 constexpr uint64_t kMaxSphereVertices = uint64_t{1} << 22;
 
-class SphereMesh final : public ID3DXMesh
+class SphereMesh final : public ComObject<ID3DXMesh>
 {
 public:
     // Takes a reference on the device, given back when the mesh dies.
     SphereMesh(SoftwareDevice* device, SphereGeometry geometry) : m_device(device), m_geometry(std::move(geometry))
     {
         m_device->AddRef();
-    }
-
-    HRESULT QueryInterface(REFIID, void** ppvObj) override
-    {
-        if (ppvObj == nullptr)
-        {
-            return E_POINTER;
-        }
-        *ppvObj = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG remaining = --m_references;
-        if (remaining == 0)
-        {
-            delete this;
-        }
-        return remaining;
     }
 
     // Subset 0 is the whole sphere; any other subset is empty and draws nothing.
@@ -78,7 +59,6 @@ public:
 private:
     ~SphereMesh() override { m_device->Release(); }
 
-    ULONG m_references = 1;
     SoftwareDevice* m_device;
     SphereGeometry m_geometry;
 };
