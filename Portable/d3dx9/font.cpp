@@ -21,11 +21,6 @@
 
 namespace portable
 {
-// TEMPORARY until the software device lands: lets the font link on its own.
-__attribute__((weak)) bool GetBackBuffer(IDirect3DDevice9*, Surface32*)
-{
-    return false;
-}
 namespace font
 {
 namespace
