@@ -3,6 +3,8 @@
 // beside the floor of the same run, the bare clearing of the back buffer. The frame as a whole
 // must stay under 1.5 ms. Font creation (fontconfig and FreeType set-up) is measured apart: it
 // happens once at start-up.
+#include "cApplication.h"
+
 #include "portable/platform.h"
 
 #include <benchmark/benchmark.h>
@@ -11,16 +13,6 @@
 
 namespace
 {
-const char* const kControlsText =
-    "Controls:\n\t\t\t\t\t\t\t\t[W] - Camera move closer, [S] - Camera move back\n\t\t\t\t\t\t\t\t[A] - Camera rotate "
-    "left, [D] - Camera rotate right\n\t\t\t\t\t\t\t\t[R] - Camera move up, [F] - Camera move "
-    "down\n\t\t\t\t\t\t\t\t[Y] - Link 1 start point +Z, [H] - Link 1 start point -Z\n\t\t\t\t\t\t\t\t[J] - Link 1 "
-    "start point +X, [G] - Link 1 start point -X\n\t\t\t\t\t\t\t\t[I] - Link 1 start point +Y, [K] - Link 1 start "
-    "point -Y\n\t\t\t\t\t\t\t\t[NumPad8] - Target move +Z, [NumPad2] Target move -Z\n\t\t\t\t\t\t\t\t[NumPad6] - "
-    "Target move +X, [NumPad4] Target move -X\n\t\t\t\t\t\t\t\t[NumPad7] - Target move +Y, [NumPad1] Target move "
-    "-Y\n\t\t\t\t\t\t\t\t[ENTER] - Solve and move to target\n\t\t\t\t\t\t\t\tRed Line: X-axis, Green Line: "
-    "Y-axis, Blue Line: Z-axis";
-
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 
 // A device made as the program makes it, windowed 1024 by 768.
@@ -108,7 +100,7 @@ void BM_ControlsTextMeasure(benchmark::State& state)
     for (auto _ : state)
     {
         RECT rect{0, 0, 0, 0};
-        benchmark::DoNotOptimize(font->DrawTextA(nullptr, kControlsText, -1, &rect, DT_CALCRECT, kWhite));
+        benchmark::DoNotOptimize(font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_CALCRECT, kWhite));
         benchmark::DoNotOptimize(rect);
     }
     font->Release();
@@ -129,8 +121,8 @@ void BM_ControlsTextClearMeasureDraw(benchmark::State& state)
     {
         ClearBackBuffer(device.Get());
         RECT rect{0, 0, 0, 0};
-        font->DrawTextA(nullptr, kControlsText, -1, &rect, DT_CALCRECT, kWhite);
-        benchmark::DoNotOptimize(font->DrawTextA(nullptr, kControlsText, -1, &rect, DT_NOCLIP, kWhite));
+        font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_CALCRECT, kWhite);
+        benchmark::DoNotOptimize(font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_NOCLIP, kWhite));
         benchmark::ClobberMemory();
     }
     font->Release();
@@ -148,11 +140,11 @@ void BM_ControlsTextDraw(benchmark::State& state)
         return;
     }
     RECT rect{0, 0, 0, 0};
-    font->DrawTextA(nullptr, kControlsText, -1, &rect, DT_CALCRECT, kWhite);
+    font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_CALCRECT, kWhite);
     ClearBackBuffer(device.Get());
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(font->DrawTextA(nullptr, kControlsText, -1, &rect, DT_NOCLIP, kWhite));
+        benchmark::DoNotOptimize(font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_NOCLIP, kWhite));
         benchmark::ClobberMemory();
     }
     font->Release();
@@ -177,7 +169,7 @@ void BM_CreateFontAndFirstDraw(benchmark::State& state)
             return;
         }
         RECT rect{0, 0, 0, 0};
-        font->DrawTextA(nullptr, kControlsText, -1, &rect, DT_NOCLIP, kWhite);
+        font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_NOCLIP, kWhite);
         font->Release();
     }
 }

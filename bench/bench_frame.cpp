@@ -5,6 +5,7 @@
 // cEngine::RenderFrame: cooperative level, projection, camera basis and view, clear and states,
 // three axes, the first chain's four spheres and two links, the text drawn and the queue
 // emptied, end of scene and present.
+#include "cApplication.h"
 #include "cChain.h"
 #include "cEngine.h"
 
@@ -16,20 +17,6 @@
 
 namespace
 {
-// The controls text the frame update queues in every frame.
-const char* const kControlsText = "Controls:\n"
-                                  "\t\t\t\t\t\t\t\t[W] - Camera move closer, [S] - Camera move back\n"
-                                  "\t\t\t\t\t\t\t\t[A] - Camera rotate left, [D] - Camera rotate right\n"
-                                  "\t\t\t\t\t\t\t\t[R] - Camera move up, [F] - Camera move down\n"
-                                  "\t\t\t\t\t\t\t\t[Y] - Link 1 start point +Z, [H] - Link 1 start point -Z\n"
-                                  "\t\t\t\t\t\t\t\t[J] - Link 1 start point +X, [G] - Link 1 start point -X\n"
-                                  "\t\t\t\t\t\t\t\t[I] - Link 1 start point +Y, [K] - Link 1 start point -Y\n"
-                                  "\t\t\t\t\t\t\t\t[NumPad8] - Target move +Z, [NumPad2] Target move -Z\n"
-                                  "\t\t\t\t\t\t\t\t[NumPad6] - Target move +X, [NumPad4] Target move -X\n"
-                                  "\t\t\t\t\t\t\t\t[NumPad7] - Target move +Y, [NumPad1] Target move -Y\n"
-                                  "\t\t\t\t\t\t\t\t[ENTER] - Solve and move to target\n"
-                                  "\t\t\t\t\t\t\t\tRed Line: X-axis, Green Line: Y-axis, Blue Line: Z-axis";
-
 // The engine is a process-wide singleton: it is started once, as the application starts it, and
 // both benchmarks use its device.
 struct Program
@@ -76,7 +63,7 @@ void BM_StartUpFrame(benchmark::State& state)
     const D3DXCOLOR white(255.0f, 255.0f, 255.0f, 255.0f);
     for (auto _ : state)
     {
-        program.engine->AddText(kControlsText, "Arial", 0, white);
+        program.engine->AddText(cApplication::kControlsText, "Arial", 0, white);
         program.engine->RenderFrame();
         benchmark::ClobberMemory();
     }
@@ -96,7 +83,7 @@ void BM_StartUpFrameUnpresented(benchmark::State& state)
     portable::SetPresenter(nullptr);
     for (auto _ : state)
     {
-        program.engine->AddText(kControlsText, "Arial", 0, white);
+        program.engine->AddText(cApplication::kControlsText, "Arial", 0, white);
         program.engine->RenderFrame();
         benchmark::ClobberMemory();
     }

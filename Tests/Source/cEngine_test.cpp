@@ -1,3 +1,4 @@
+#include "cApplication.h"
 #include "cEngine.h"
 
 #include "CaptureStdout.h"
@@ -15,7 +16,6 @@ namespace
 {
 namespace faults = portable::faults;
 using test_support::DebugOutputCapture;
-using test_support::kControlsText;
 using test_support::RecordingClock;
 using test_support::ScreenPoint;
 
@@ -157,18 +157,18 @@ TEST_F(Engine, EachFrameMakesItsCallsInOrder)
         "ID3DXLine::DrawTransform count=2 color=0xffffffff",
         "IDirect3DDevice9::SetTransform 256",
         "ID3DXMesh::DrawSubset 0",
-        std::string("ID3DXFont::DrawTextA ") + std::string(kControlsText).substr(0, kArgsKept),
+        std::string("ID3DXFont::DrawTextA ") + std::string(cApplication::kControlsText).substr(0, kArgsKept),
         "IDirect3DDevice9::EndScene",
         "IDirect3DDevice9::Present",
     };
-    m_engine->AddText(kControlsText, "Arial", 0, D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f));
+    m_engine->AddText(cApplication::kControlsText, "Arial", 0, D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f));
     EXPECT_EQ(Journaled([this] { m_engine->RenderFrame(); }, kFrameCalls), expected);
     // The same in the next frame, and after a solve that leaves nothing reachable.
-    m_engine->AddText(kControlsText, "Arial", 0, D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f));
+    m_engine->AddText(cApplication::kControlsText, "Arial", 0, D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f));
     EXPECT_EQ(Journaled([this] { m_engine->RenderFrame(); }, kFrameCalls), expected);
     m_chain->m_target = D3DXVECTOR3(10.0f, 0.0f, 10.0f);
     Solve();
-    m_engine->AddText(kControlsText, "Arial", 0, D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f));
+    m_engine->AddText(cApplication::kControlsText, "Arial", 0, D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f));
     EXPECT_EQ(Journaled([this] { m_engine->RenderFrame(); }, kFrameCalls), expected);
     EXPECT_EQ(m_presenter.FrameCount(), 3);
 }
@@ -373,11 +373,11 @@ TEST_F(Engine, QueuedTextIsDrawnNewestFirstAndTheQueueEmptied)
 TEST_F(Engine, AddTextBuildsAMeasuredPacketForTheFiledFont)
 {
     StartLikeTheApplication();
-    m_engine->AddText(kControlsText, "Arial", DT_RIGHT, D3DXCOLOR(0.5f, 0.0f, 1.0f, 1.0f));
+    m_engine->AddText(cApplication::kControlsText, "Arial", DT_RIGHT, D3DXCOLOR(0.5f, 0.0f, 1.0f, 1.0f));
     ASSERT_EQ(m_engine->m_fontManager->m_textPackets.size(), 1u);
     const cTextPacket* packet = m_engine->m_fontManager->m_textPackets.back();
     EXPECT_EQ(packet->m_font, m_engine->m_fontManager->GetFont("Arial"));
-    EXPECT_EQ(packet->m_text, kControlsText);
+    EXPECT_EQ(packet->m_text, cApplication::kControlsText);
     EXPECT_EQ(packet->m_flags, static_cast<DWORD>(DT_RIGHT));
     EXPECT_EQ(packet->m_color.r, 0.5f);
     EXPECT_EQ(packet->m_rect.left, 0);
@@ -536,7 +536,7 @@ TEST_F(Engine, TeardownReleasesEveryObjectOnce)
         unknown->AddRef();
     }
     // A packet still queued goes with the font manager (the sanitizer build checks it is freed).
-    m_engine->AddText(kControlsText, "Arial", 0, D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+    m_engine->AddText(cApplication::kControlsText, "Arial", 0, D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
 
     delete m_engine;
     m_engine = nullptr;

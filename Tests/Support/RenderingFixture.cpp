@@ -2,6 +2,8 @@
 
 #include "SoftwareDeviceFixture.h"
 
+#include "cApplication.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,19 +11,6 @@
 
 namespace test_support
 {
-const char* const kControlsText = "Controls:\n"
-                                  "\t\t\t\t\t\t\t\t[W] - Camera move closer, [S] - Camera move back\n"
-                                  "\t\t\t\t\t\t\t\t[A] - Camera rotate left, [D] - Camera rotate right\n"
-                                  "\t\t\t\t\t\t\t\t[R] - Camera move up, [F] - Camera move down\n"
-                                  "\t\t\t\t\t\t\t\t[Y] - Link 1 start point +Z, [H] - Link 1 start point -Z\n"
-                                  "\t\t\t\t\t\t\t\t[J] - Link 1 start point +X, [G] - Link 1 start point -X\n"
-                                  "\t\t\t\t\t\t\t\t[I] - Link 1 start point +Y, [K] - Link 1 start point -Y\n"
-                                  "\t\t\t\t\t\t\t\t[NumPad8] - Target move +Z, [NumPad2] Target move -Z\n"
-                                  "\t\t\t\t\t\t\t\t[NumPad6] - Target move +X, [NumPad4] Target move -X\n"
-                                  "\t\t\t\t\t\t\t\t[NumPad7] - Target move +Y, [NumPad1] Target move -Y\n"
-                                  "\t\t\t\t\t\t\t\t[ENTER] - Solve and move to target\n"
-                                  "\t\t\t\t\t\t\t\tRed Line: X-axis, Green Line: Y-axis, Blue Line: Z-axis";
-
 DebugOutputCapture::DebugOutputCapture()
 {
     portable::SetDebugOutputSink([this](const std::string& _piece) { m_text += _piece; });
@@ -134,7 +123,7 @@ void EngineTest::StartLikeTheApplication()
 
 void EngineTest::RenderControlsFrame()
 {
-    m_engine->AddText(kControlsText, "Arial", 0, D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f));
+    m_engine->AddText(cApplication::kControlsText, "Arial", 0, D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f));
     m_engine->RenderFrame();
 }
 

@@ -19,9 +19,6 @@
 
 namespace test_support
 {
-// The controls text the frame update queues every frame, drawn in "Arial" 18 700.
-extern const char* const kControlsText;
-
 // Collects every string written to the debugger output stream while it lives.
 class DebugOutputCapture
 {

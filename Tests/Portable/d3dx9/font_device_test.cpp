@@ -2,6 +2,8 @@
 // fault injection and the call journal.
 #include "SoftwareDeviceFixture.h"
 
+#include "cApplication.h"
+
 #include "portable/fault_injection_control.h"
 
 #include <string>
@@ -9,17 +11,6 @@
 namespace
 {
 using test_support::SoftwareDeviceTest;
-
-// The program's controls text, drawn every frame.
-const char* const kControlsText =
-    "Controls:\n\t\t\t\t\t\t\t\t[W] - Camera move closer, [S] - Camera move back\n\t\t\t\t\t\t\t\t[A] - Camera rotate "
-    "left, [D] - Camera rotate right\n\t\t\t\t\t\t\t\t[R] - Camera move up, [F] - Camera move "
-    "down\n\t\t\t\t\t\t\t\t[Y] - Link 1 start point +Z, [H] - Link 1 start point -Z\n\t\t\t\t\t\t\t\t[J] - Link 1 "
-    "start point +X, [G] - Link 1 start point -X\n\t\t\t\t\t\t\t\t[I] - Link 1 start point +Y, [K] - Link 1 start "
-    "point -Y\n\t\t\t\t\t\t\t\t[NumPad8] - Target move +Z, [NumPad2] Target move -Z\n\t\t\t\t\t\t\t\t[NumPad6] - "
-    "Target move +X, [NumPad4] Target move -X\n\t\t\t\t\t\t\t\t[NumPad7] - Target move +Y, [NumPad1] Target move "
-    "-Y\n\t\t\t\t\t\t\t\t[ENTER] - Solve and move to target\n\t\t\t\t\t\t\t\tRed Line: X-axis, Green Line: "
-    "Y-axis, Blue Line: Z-axis";
 
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 
@@ -52,13 +43,13 @@ TEST_F(FontOnDevice, ControlsTextDrawsInsideItsMeasuredRectangle)
 {
     ClearAll();
     RECT rect{0, 0, 0, 0};
-    EXPECT_EQ(m_font->DrawTextA(nullptr, kControlsText, -1, &rect, DT_CALCRECT, kWhite), 12 * 18);
+    EXPECT_EQ(m_font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_CALCRECT, kWhite), 12 * 18);
     EXPECT_EQ(rect.left, 0);
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.bottom, 12 * 18);
     EXPECT_EQ(CountNot(kBackground, 0, 0, 1024, 768), 0) << "measuring draws nothing";
 
-    EXPECT_EQ(m_font->DrawTextA(nullptr, kControlsText, -1, &rect, DT_NOCLIP, kWhite), 12 * 18);
+    EXPECT_EQ(m_font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_NOCLIP, kWhite), 12 * 18);
     const int changed = CountNot(kBackground, 0, 0, 1024, 768);
     EXPECT_GT(changed, 3000);
     EXPECT_EQ(CountNot(kBackground, 0, 0, rect.right, rect.bottom), changed) << "nothing outside the extent";
@@ -76,11 +67,11 @@ TEST_F(FontOnDevice, DrawingOffTheBackBufferStaysInside)
 {
     ClearAll();
     RECT rect{1000, 750, 1000, 750};
-    EXPECT_EQ(m_font->DrawTextA(nullptr, kControlsText, -1, &rect, DT_NOCLIP, kWhite), 12 * 18);
+    EXPECT_EQ(m_font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_NOCLIP, kWhite), 12 * 18);
     EXPECT_GT(CountNot(kBackground, 1000, 750, 1024, 768), 0);
     EXPECT_EQ(CountNot(kBackground, 0, 0, 1000, 750), 0);
     RECT before{-500, -100, 10, 10};
-    m_font->DrawTextA(nullptr, kControlsText, -1, &before, DT_NOCLIP, kWhite);
+    m_font->DrawTextA(nullptr, cApplication::kControlsText, -1, &before, DT_NOCLIP, kWhite);
 }
 
 TEST_F(FontOnDevice, HoldsTheDeviceAndGivesItBack)

@@ -3,6 +3,8 @@
 #include "../../../Portable/d3dx9/font_face.h"
 #include "../../../Portable/d3dx9/font_text.h"
 
+#include "cApplication.h"
+
 #include "portable/d3d9_api.h"
 #include "portable/d3dx9_objects.h"
 
@@ -26,17 +28,6 @@ using portable::font::FontRequest;
 using portable::font::MeasureText;
 constexpr LONG kLongMin = std::numeric_limits<LONG>::min();
 constexpr LONG kLongMax = std::numeric_limits<LONG>::max();
-
-// The program's controls text, drawn every frame.
-const char* const kControlsText =
-    "Controls:\n\t\t\t\t\t\t\t\t[W] - Camera move closer, [S] - Camera move back\n\t\t\t\t\t\t\t\t[A] - Camera rotate "
-    "left, [D] - Camera rotate right\n\t\t\t\t\t\t\t\t[R] - Camera move up, [F] - Camera move "
-    "down\n\t\t\t\t\t\t\t\t[Y] - Link 1 start point +Z, [H] - Link 1 start point -Z\n\t\t\t\t\t\t\t\t[J] - Link 1 "
-    "start point +X, [G] - Link 1 start point -X\n\t\t\t\t\t\t\t\t[I] - Link 1 start point +Y, [K] - Link 1 start "
-    "point -Y\n\t\t\t\t\t\t\t\t[NumPad8] - Target move +Z, [NumPad2] Target move -Z\n\t\t\t\t\t\t\t\t[NumPad6] - "
-    "Target move +X, [NumPad4] Target move -X\n\t\t\t\t\t\t\t\t[NumPad7] - Target move +Y, [NumPad1] Target move "
-    "-Y\n\t\t\t\t\t\t\t\t[ENTER] - Solve and move to target\n\t\t\t\t\t\t\t\tRed Line: X-axis, Green Line: "
-    "Y-axis, Blue Line: Z-axis";
 
 constexpr uint32_t kBackground = 0xFF000032;
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
@@ -394,7 +385,7 @@ TEST(FontMeasure, OneLineAndTheControlsText)
     EXPECT_GT(one.right, 50);
     EXPECT_LT(one.right, 120);
 
-    const RECT controls = Measure(*face, kControlsText, RECT{10, 20, 0, 0});
+    const RECT controls = Measure(*face, cApplication::kControlsText, RECT{10, 20, 0, 0});
     EXPECT_EQ(controls.left, 10);
     EXPECT_EQ(controls.top, 20);
     EXPECT_EQ(controls.bottom, 20 + 12 * 18);
@@ -451,8 +442,8 @@ TEST(FontDraw, WhiteTextLandsInsideItsMeasuredRectangle)
     const std::unique_ptr<FontFace> face = OpenArialBold();
     ASSERT_NE(face, nullptr);
     GuardedSurface surface(1024, 768);
-    const RECT rect = Measure(*face, kControlsText, RECT{40, 30, 0, 0});
-    Draw(*face, kControlsText, rect, 0, surface);
+    const RECT rect = Measure(*face, cApplication::kControlsText, RECT{40, 30, 0, 0});
+    Draw(*face, cApplication::kControlsText, rect, 0, surface);
 
     int inside = 0;
     int outside = 0;
@@ -728,7 +719,7 @@ TEST(FontObject, DrawTextMeasuresAndRefusesNullArguments)
                               DEFAULT_PITCH | FF_DONTCARE, "Arial", &font),
               D3D_OK);
     RECT rect{0, 0, 0, 0};
-    EXPECT_EQ(font->DrawTextA(nullptr, kControlsText, -1, &rect, DT_CALCRECT, kWhite), 12 * 18);
+    EXPECT_EQ(font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_CALCRECT, kWhite), 12 * 18);
     EXPECT_EQ(rect.left, 0);
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.bottom, 12 * 18);
