@@ -3,6 +3,7 @@
 // program's: projection and view, clear, the fixed states, three axis lines, four wireframe
 // spheres of 6 slices and 6 stacks with a world transform each, two link lines, present.
 #include "Platform.h"
+#include "program_device.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,27 +11,13 @@ namespace
 {
 struct Scene
 {
-    IDirect3D9* direct3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    bench_support::ProgramDevice program;
+    IDirect3DDevice9* device = program.Get();
     ID3DXLine* line = nullptr;
     ID3DXMesh* sphere = nullptr;
 
     Scene()
     {
-        direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 1024;
-        parameters.BackBufferHeight = 768;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = reinterpret_cast<HWND>(1);
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
-                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_ZENABLE, TRUE);
         device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -40,8 +27,6 @@ struct Scene
     }
     ~Scene()
     {
-        direct3d->Release();
-        device->Release();
         line->Release();
         sphere->Release();
     }

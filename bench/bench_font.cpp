@@ -4,6 +4,7 @@
 // must stay under 1.5 ms. Font creation (fontconfig and FreeType set-up) is measured apart: it
 // happens once at start-up.
 #include "cApplication.h"
+#include "program_device.h"
 
 #include "portable/platform.h"
 
@@ -15,48 +16,7 @@ namespace
 {
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 
-// A device made as the program makes it, windowed 1024 by 768.
-class Device
-{
-public:
-    Device()
-    {
-        m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-        if (m_direct3d == nullptr)
-        {
-            return;
-        }
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 1024;
-        parameters.BackBufferHeight = 768;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = reinterpret_cast<HWND>(uintptr_t{1});
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
-                                 D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &m_device);
-    }
-    ~Device()
-    {
-        if (m_device != nullptr)
-        {
-            m_device->Release();
-        }
-        if (m_direct3d != nullptr)
-        {
-            m_direct3d->Release();
-        }
-    }
-    IDirect3DDevice9* Get() const { return m_device; }
-
-private:
-    IDirect3D9* m_direct3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
-};
+using Device = bench_support::ProgramDevice;
 
 ID3DXFont* CreateArial(IDirect3DDevice9* device)
 {
