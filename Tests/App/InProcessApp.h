@@ -8,14 +8,14 @@
 #include "cEngine.h"
 #include "cInput.h"
 
+#include "TextFile.h"
+
 #include <portable/backend.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -72,10 +72,7 @@ public:
         {
             return {};
         }
-        std::ifstream in(m_consoles[index]);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return test_support::ReadTextFile(m_consoles[index]);
     }
 
     std::vector<portable::WindowInfo> m_windows;

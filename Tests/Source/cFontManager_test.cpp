@@ -278,16 +278,7 @@ TEST(FontManager, TracedCallsStandAtTheirLinesInTheSource)
     };
     for (const SourceCase& c : cases)
     {
-        const std::string line = test_support::SourceLine(kFontManagerFile, c.line);
-        SCOPED_TRACE("line " + std::to_string(c.line) + ": " + line);
-        const size_t failed = line.find("if (FAILED(hr = ");
-        const size_t call = line.find(c.call);
-        const size_t trace = line.find(std::string("DXTrace(__FILE__, __LINE__, hr, \"") + c.message + "\", FALSE);");
-        ASSERT_NE(failed, std::string::npos);
-        ASSERT_NE(call, std::string::npos);
-        ASSERT_NE(trace, std::string::npos);
-        EXPECT_LT(failed, call);
-        EXPECT_LT(call, trace);
+        EXPECT_TRUE(test_support::IsTracedCallLine(kFontManagerFile, c.line, c.call, c.message));
     }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "TextFile.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,18 +22,6 @@ namespace test_support
 {
 namespace
 {
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool MakeFolders(const std::string& path)
 {
     std::string partial;
@@ -87,7 +77,7 @@ std::string ProgramPath()
 
 std::string ProgramRunResult::ReadFile(const std::string& name) const
 {
-    return ReadWholeFile(folder + "/" + name);
+    return ReadTextFile(folder + "/" + name);
 }
 
 bool ProgramRunResult::HasFile(const std::string& name) const
@@ -240,8 +230,8 @@ ProgramRunResult RunProgram(const std::string& prefix, const ProgramRunOptions& 
     }
     result.console = result.ReadFile("console.txt");
     result.debug = result.ReadFile("debug.txt");
-    result.stdoutText = ReadWholeFile(stdoutPath);
-    result.stderrText = ReadWholeFile(stderrPath);
+    result.stdoutText = ReadTextFile(stdoutPath);
+    result.stderrText = ReadTextFile(stderrPath);
     return result;
 }
 

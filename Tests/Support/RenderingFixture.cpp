@@ -65,6 +65,25 @@ std::string SourceLine(const std::string& _relativePath, int _lineNumber)
     return line;
 }
 
+::testing::AssertionResult IsTracedCallLine(const std::string& _relativePath, int _lineNumber, const std::string& _call,
+                                            const std::string& _message)
+{
+    const std::string line = SourceLine(_relativePath, _lineNumber);
+    const std::string where = _relativePath + " line " + std::to_string(_lineNumber) + ": " + line;
+    const size_t failed = line.find("if (FAILED(hr = ");
+    const size_t call = line.find(_call);
+    const size_t trace = line.find("DXTrace(__FILE__, __LINE__, hr, \"" + _message + "\", FALSE);");
+    if (failed == std::string::npos || call == std::string::npos || trace == std::string::npos)
+    {
+        return ::testing::AssertionFailure() << "not a traced call of \"" << _call << "\" in " << where;
+    }
+    if (!(failed < call && call < trace))
+    {
+        return ::testing::AssertionFailure() << "test, call and trace out of order in " << where;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ScreenPoint Project(const D3DXVECTOR3& _point, const D3DXMATRIX& _view, const D3DXMATRIX& _projection)
 {
     D3DXMATRIX viewProjection;

@@ -61,6 +61,11 @@ public:
 // there is no such line.
 std::string SourceLine(const std::string& _relativePath, int _lineNumber);
 
+// Whether line _lineNumber of that source file holds a call traced on its own line: "if (FAILED(hr = ",
+// then the text _call, then "DXTrace(__FILE__, __LINE__, hr, \"<_message>\", FALSE);", in that order.
+::testing::AssertionResult IsTracedCallLine(const std::string& _relativePath, int _lineNumber, const std::string& _call,
+                                            const std::string& _message);
+
 // Where a world point lands in the 1024 by 768 back buffer, through a view and a projection.
 struct ScreenPoint
 {
@@ -98,15 +103,6 @@ protected:
     {
         return CountNear(_point.x, _point.y, _radius, _color);
     }
-    // Whether one line of debugger output is the trace of a failed call: "<file>(<line>): <message>
-    // hr=<hrText>", the file ending with _fileSuffix, hrText such as "D3DERR_INVALIDCALL (0x8876086c)".
-    ::testing::AssertionResult IsTraceLine(const std::string& _line, const std::string& _fileSuffix, int _lineNumber,
-                                           const std::string& _message, const std::string& _hrText);
-
-    // Line _lineNumber (from 1) of a file of the source tree, given relative to its root; empty when
-    // there is no such line.
-    std::string SourceLine(const std::string& _relativePath, int _lineNumber);
-
     // Where a world point lands with the renderer's current view and projection.
     ScreenPoint ProjectNow(const D3DXVECTOR3& _point) const;
     // Writes the last frame to the tests' output directory and returns its path.

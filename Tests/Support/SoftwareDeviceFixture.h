@@ -17,6 +17,10 @@ HWND FakeWindow(uintptr_t id = 1);
 // buffer, discard, automatic D24S8 depth-stencil, immediate presentation.
 D3DPRESENT_PARAMETERS ProgramPresentParameters(HWND window);
 
+// The projection the program's renderer sets: a vertical field of view of pi/4, the 1024 by 768
+// aspect, near plane 0.1, far plane 1000.
+D3DXMATRIX ProgramProjection();
+
 // A fresh Direct3D object and software-vertex-processing device made as the program makes
 // them, released in the program's order (object, then device) after each test. Fault injection
 // is reset before and after.

@@ -2,6 +2,8 @@
 // console and debugger transcripts and captures in the output folder, the virtual clock, the
 // main window closed at the end of the script, and the run stopped on a command that does not
 // fit (exit code 2) or by the console's close box (exit code 58).
+#include "TextFile.h"
+
 #include "portable/backend.h"
 #include "portable/headless_presenter.h"
 #include "portable/png_file.h"
@@ -13,18 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace
 {
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test_support::ReadTextFile;
 
 // What the small program saw, frame by frame.
 struct Run
@@ -185,8 +180,8 @@ TEST_F(Headless, OneCommandPerFrameThenTheMainWindowIsClosed)
     };
     EXPECT_EQ(g_run.log, expected);
     EXPECT_EQ(g_run.frames, 11) << "the frame of the destruction, and one more after the quit was taken";
-    EXPECT_EQ(ReadFile(out / "console.txt"), "frame 6\nframe 7\n");
-    EXPECT_EQ(ReadFile(out / "debug.txt"), "started\n");
+    EXPECT_EQ(ReadTextFile(out / "console.txt"), "frame 6\nframe 7\n");
+    EXPECT_EQ(ReadTextFile(out / "debug.txt"), "started\n");
     portable::Image32 image;
     std::string error;
     ASSERT_TRUE(portable::ReadPng((out / "last.png").string(), &image, &error)) << error;
@@ -273,6 +268,6 @@ TEST_F(Headless, TheConsolesCloseBoxEndsTheProgramAtOnce)
             std::fprintf(stderr, "the program went on\n");
         },
         ::testing::ExitedWithCode(58), "^$");
-    EXPECT_EQ(ReadFile(out / "console.txt"), "frame 1\n") << "printed before the close box was used";
+    EXPECT_EQ(ReadTextFile(out / "console.txt"), "frame 1\n") << "printed before the close box was used";
 }
 } // namespace

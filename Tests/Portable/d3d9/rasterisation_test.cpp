@@ -25,12 +25,7 @@ std::vector<D3DVECTOR> Square(float z)
     return {{-0.5f, -0.5f, z}, {-0.5f, 0.5f, z}, {0.5f, 0.5f, z}, {-0.5f, -0.5f, z}, {0.5f, 0.5f, z}, {0.5f, -0.5f, z}};
 }
 
-D3DXMATRIX Perspective()
-{
-    D3DXMATRIX projection;
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1024.0f / 768.0f, 0.1f, 1000.0f);
-    return projection;
-}
+using test_support::ProgramProjection;
 } // namespace
 
 class RasterisationTest : public test_support::SoftwareDeviceTest
@@ -169,7 +164,7 @@ TEST_F(RasterisationTest, TrianglesOffTheScreenAreClippedToIt)
 
 TEST_F(RasterisationTest, NearPlaneClipsATriangleReachingBehindTheEye)
 {
-    const D3DXMATRIX projection = Perspective();
+    const D3DXMATRIX projection = ProgramProjection();
     ASSERT_EQ(m_device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
     Set(D3DRS_CULLMODE, D3DCULL_NONE);
     // In the plane x = 1, from in front of the eye to behind it. Everything in front of the eye
@@ -191,7 +186,7 @@ TEST_F(RasterisationTest, NearPlaneClipsATriangleReachingBehindTheEye)
 
 TEST_F(RasterisationTest, NearPlaneClipsALineReachingBehindTheEye)
 {
-    Line({1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 5.0f}, Perspective());
+    Line({1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 5.0f}, ProgramProjection());
     // The far end projects to x = (2.41421 / 1.33333) / 5 = 0.36213: column 697; the near part
     // leaves the screen on the right. Nothing lands on the left.
     EXPECT_EQ(CountNot(kBackground, 0, 0, 697, 768), 0);
@@ -307,9 +302,9 @@ TEST_F(RasterisationTest, LinesDrawOverTheSceneAndLeaveDepthAlone)
 TEST_F(RasterisationTest, LaterLineOnTheSamePixelsWinsEverywhere)
 {
     const D3DXVECTOR3 eye(-8.742278e-08f, 0.0f, -2.0f), at(0.0f, 0.0f, 0.0f), up(0.0f, 4.0f, 0.0f);
-    D3DXMATRIX view, projection, viewProjection;
+    const D3DXMATRIX projection = ProgramProjection();
+    D3DXMATRIX view, viewProjection;
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4.0f, 1024.0f / 768.0f, 0.1f, 1000.0f);
     D3DXMatrixMultiply(&viewProjection, &view, &projection);
 
     Line({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, viewProjection, 0xFFFF0000);

@@ -1,5 +1,6 @@
 // The D3DX font on the software device: drawing into its back buffer, the device reference,
 // fault injection and the call journal.
+#include "CountingDevice.h"
 #include "SoftwareDeviceFixture.h"
 
 #include "cApplication.h"
@@ -141,21 +142,7 @@ TEST_F(FontOnDevice, JournalNotesTheText)
 TEST(FontOnForeignDevice, DrawsNothingWithoutABackBuffer)
 {
     // A device that is not the software device has no back buffer the font can reach.
-    struct Foreign : IDirect3DDevice9
-    {
-        HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-        ULONG AddRef() override { return 2; }
-        ULONG Release() override { return 1; }
-        HRESULT TestCooperativeLevel() override { return D3D_OK; }
-        HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
-        HRESULT GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return D3D_OK; }
-        HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
-        HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return D3D_OK; }
-        HRESULT BeginScene() override { return D3D_OK; }
-        HRESULT EndScene() override { return D3D_OK; }
-        HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
-        HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override { return D3D_OK; }
-    } device;
+    test_support::CountingDevice device;
     ID3DXFont* font = nullptr;
     ASSERT_EQ(D3DXCreateFontA(&device, 18, 0, FW_BOLD, 0, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
                               DEFAULT_PITCH | FF_DONTCARE, "Arial", &font),

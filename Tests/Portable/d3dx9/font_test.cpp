@@ -3,6 +3,7 @@
 #include "../../../Portable/d3dx9/font_face.h"
 #include "../../../Portable/d3dx9/font_text.h"
 
+#include "CountingDevice.h"
 #include "cApplication.h"
 
 #include "portable/d3d9_api.h"
@@ -26,31 +27,12 @@ using portable::Surface32;
 using portable::font::FontFace;
 using portable::font::FontRequest;
 using portable::font::MeasureText;
+using test_support::CountingDevice;
 constexpr LONG kLongMin = std::numeric_limits<LONG>::min();
 constexpr LONG kLongMax = std::numeric_limits<LONG>::max();
 
 constexpr uint32_t kBackground = 0xFF000032;
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
-
-// A device that only counts its references, for creation and lifetime tests.
-class CountingDevice : public IDirect3DDevice9
-{
-public:
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override { return --references; }
-    HRESULT TestCooperativeLevel() override { return D3D_OK; }
-    HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
-    HRESULT GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return D3D_OK; }
-    HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
-    HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return D3D_OK; }
-    HRESULT BeginScene() override { return D3D_OK; }
-    HRESULT EndScene() override { return D3D_OK; }
-    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
-    HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override { return D3D_OK; }
-
-    ULONG references = 1;
-};
 
 // A surface inside a larger buffer whose guard band around it must never be written.
 class GuardedSurface

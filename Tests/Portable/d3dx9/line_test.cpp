@@ -1,34 +1,14 @@
 // D3DXCreateLine and the line object's arguments; what it draws is covered with the device's
 // rasterisation.
+#include "CountingDevice.h"
 #include "SoftwareDeviceFixture.h"
-
-namespace
-{
-// A device that is not the software device: the D3DX objects must refuse it.
-class ForeignDevice final : public IDirect3DDevice9
-{
-public:
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT TestCooperativeLevel() override { return D3D_OK; }
-    HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
-    HRESULT GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return D3D_OK; }
-    HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
-    HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return D3D_OK; }
-    HRESULT BeginScene() override { return D3D_OK; }
-    HRESULT EndScene() override { return D3D_OK; }
-    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
-    HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override { return D3D_OK; }
-    ~ForeignDevice() override = default;
-};
-} // namespace
 
 using LineTest = test_support::SoftwareDeviceTest;
 
 TEST_F(LineTest, CreationRefusesWhatIsNoSoftwareDevice)
 {
-    ForeignDevice foreign;
+    // A device that is not the software device: the D3DX objects must refuse it.
+    test_support::CountingDevice foreign;
     IDirect3DDevice9* devices[] = {nullptr, &foreign};
     for (IDirect3DDevice9* device : devices)
     {

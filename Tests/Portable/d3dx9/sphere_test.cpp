@@ -9,12 +9,7 @@ namespace
 {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-D3DXMATRIX Perspective()
-{
-    D3DXMATRIX projection;
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1024.0f / 768.0f, 0.1f, 1000.0f);
-    return projection;
-}
+using test_support::ProgramProjection;
 } // namespace
 
 class SphereTest : public test_support::SoftwareDeviceTest
@@ -23,7 +18,7 @@ protected:
     void SetUp() override
     {
         SoftwareDeviceTest::SetUp();
-        const D3DXMATRIX projection = Perspective();
+        const D3DXMATRIX projection = ProgramProjection();
         ASSERT_EQ(m_device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
         ASSERT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
         ClearAll();

@@ -1,23 +1,16 @@
 // The console: attaching and detaching (each only once at a time), its output handle bound by
 // the C runtime calls, and text printed after a detach lost quietly.
 #include "ScriptedBackend.h"
+#include "TextFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace
 {
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test_support::ReadTextFile;
 
 class Console : public ::testing::Test
 {
@@ -88,7 +81,7 @@ TEST_F(Console, StandardOutputShowsWhileAttachedAndIsLostQuietlyAfterwards)
     ::dup2(savedStdout, STDOUT_FILENO);
     ::close(savedStdout);
 
-    EXPECT_EQ(ReadFile(backend.consolePath), "first 2.5\nsecond\n");
+    EXPECT_EQ(ReadTextFile(backend.consolePath), "first 2.5\nsecond\n");
     EXPECT_EQ(_open_osfhandle(reinterpret_cast<intptr_t>(second), _O_TEXT), -1) << "a stale handle";
 }
 
