@@ -88,7 +88,7 @@ std::vector<std::string> JournalCalls(const std::vector<std::string>& only = {})
 // example "IDirect3DDevice9::TestCooperativeLevel=D3DERR_DEVICELOST*3;D3DXCreateLine=E_FAIL".
 // An empty text sets nothing. On a malformed entry nothing at all is set, and false is returned
 // with the reason in *error when given.
-bool ApplyFaultSpec(const std::string& spec, std::string* error = nullptr);
+bool ApplyFaultText(const std::string& text, std::string* error = nullptr);
 
 // Back to "nothing fails": every fault, count, caps override and the journal are dropped and
 // journaling stops.

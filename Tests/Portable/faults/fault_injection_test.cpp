@@ -214,7 +214,7 @@ TEST_F(FaultInjectionTest, ResetDropsEverything)
 TEST_F(FaultInjectionTest, AFaultTextSetsItsFaults)
 {
     std::string error;
-    ASSERT_TRUE(faults::ApplyFaultSpec("IDirect3DDevice9::TestCooperativeLevel=D3DERR_DEVICELOST*2;"
+    ASSERT_TRUE(faults::ApplyFaultText("IDirect3DDevice9::TestCooperativeLevel=D3DERR_DEVICELOST*2;"
                                        "IDirect3DDevice9::SetRenderState=0x80004005@1;"
                                        "IDirect3DDevice9::Clear=E_OUTOFMEMORY*always",
                                        &error))
@@ -229,7 +229,7 @@ TEST_F(FaultInjectionTest, AFaultTextSetsItsFaults)
     {
         EXPECT_EQ(m_device->Clear(0, nullptr, 7, 0, 1.0f, 0), E_OUTOFMEMORY);
     }
-    EXPECT_TRUE(faults::ApplyFaultSpec("", &error));
+    EXPECT_TRUE(faults::ApplyFaultText("", &error));
 }
 
 TEST_F(FaultInjectionTest, AMalformedFaultTextSetsNothing)
@@ -248,7 +248,7 @@ TEST_F(FaultInjectionTest, AMalformedFaultTextSetsNothing)
     {
         std::string error;
         // A good entry first: it must not be set either.
-        EXPECT_FALSE(faults::ApplyFaultSpec(std::string("IDirect3DDevice9::EndScene=E_FAIL;") + text, &error)) << text;
+        EXPECT_FALSE(faults::ApplyFaultText(std::string("IDirect3DDevice9::EndScene=E_FAIL;") + text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
         EXPECT_EQ(m_device->BeginScene(), D3D_OK) << text;
         EXPECT_EQ(m_device->EndScene(), D3D_OK) << text;

@@ -114,14 +114,14 @@ bool ParseEntry(const std::string& entry, ParsedFault* fault, std::string* reaso
 }
 } // namespace
 
-bool ApplyFaultSpec(const std::string& spec, std::string* error)
+bool ApplyFaultText(const std::string& text, std::string* error)
 {
     std::vector<ParsedFault> parsed;
     size_t start = 0;
-    while (start <= spec.size())
+    while (start <= text.size())
     {
-        const size_t end = spec.find(';', start);
-        const std::string entry = spec.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const size_t end = text.find(';', start);
+        const std::string entry = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!entry.empty())
         {
             ParsedFault fault;
