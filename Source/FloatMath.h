@@ -5,7 +5,19 @@
 
 #include <cmath>
 
-inline float SinF(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
-inline float CosF(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
-inline float AsinF(float value) { return static_cast<float>(std::asin(static_cast<double>(value))); }
-inline float AcosF(float value) { return static_cast<float>(std::acos(static_cast<double>(value))); }
+inline float SinF(float angle)
+{
+    return static_cast<float>(std::sin(static_cast<double>(angle)));
+}
+inline float CosF(float angle)
+{
+    return static_cast<float>(std::cos(static_cast<double>(angle)));
+}
+inline float AsinF(float value)
+{
+    return static_cast<float>(std::asin(static_cast<double>(value)));
+}
+inline float AcosF(float value)
+{
+    return static_cast<float>(std::acos(static_cast<double>(value)));
+}

@@ -26,12 +26,12 @@ public:
     // sphere at the target, inside the scene the engine has begun.
     void Draw();
 
-    cLink m_link1;                 // length L1, from m_start to m_joint
-    cLink m_link2;                 // length L2, from m_joint to m_end
-    D3DXVECTOR3 m_start;           // start point of link 1; moved by the frame update's keys
-    D3DXVECTOR3 m_joint;           // end of link 1 and start of link 2; written only by Solve
-    D3DXVECTOR3 m_end;             // end of link 2; written only by Solve
-    D3DXVECTOR3 m_target;          // target point; moved by the frame update's keys
-    ID3DXMesh* m_sphereMesh;       // owned; null when it could not be created
-    IDirect3DDevice9* m_device;    // borrowed from the renderer; never released here
+    cLink m_link1;              // length L1, from m_start to m_joint
+    cLink m_link2;              // length L2, from m_joint to m_end
+    D3DXVECTOR3 m_start;        // start point of link 1; moved by the frame update's keys
+    D3DXVECTOR3 m_joint;        // end of link 1 and start of link 2; written only by Solve
+    D3DXVECTOR3 m_end;          // end of link 2; written only by Solve
+    D3DXVECTOR3 m_target;       // target point; moved by the frame update's keys
+    ID3DXMesh* m_sphereMesh;    // owned; null when it could not be created
+    IDirect3DDevice9* m_device; // borrowed from the renderer; never released here
 };

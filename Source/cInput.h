@@ -12,12 +12,12 @@ public:
 
     static cInput* GetInstance();
 
-    void Clear();                                  // all 512 bytes to zero
-    void KeyDown(WPARAM _virtualKey);              // previous := current, current := 1
-    void KeyUp(WPARAM _virtualKey);                // previous := current, current := 0
-    bool IsKeyDown(WPARAM _virtualKey) const;      // current set
-    bool IsKeyPressed(WPARAM _virtualKey) const;   // current set and previous clear
-    void CopyCurrentToPrevious();                  // once per frame, after every read
+    void Clear();                                // all 512 bytes to zero
+    void KeyDown(WPARAM _virtualKey);            // previous := current, current := 1
+    void KeyUp(WPARAM _virtualKey);              // previous := current, current := 0
+    bool IsKeyDown(WPARAM _virtualKey) const;    // current set
+    bool IsKeyPressed(WPARAM _virtualKey) const; // current set and previous clear
+    void CopyCurrentToPrevious();                // once per frame, after every read
 
     unsigned char m_current[kKeyCount];
     unsigned char m_previous[kKeyCount];

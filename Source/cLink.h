@@ -9,7 +9,7 @@ class cLink
 public:
     cLink(float _length, D3DXVECTOR3& _startPoint, D3DXVECTOR3& _endPoint);
 
-    float m_length;              // the length as passed; never changed, never validated
-    D3DXVECTOR3& m_startPoint;   // the chain point where the link starts
-    D3DXVECTOR3& m_endPoint;     // the chain point where the link ends
+    float m_length;            // the length as passed; never changed, never validated
+    D3DXVECTOR3& m_startPoint; // the chain point where the link starts
+    D3DXVECTOR3& m_endPoint;   // the chain point where the link ends
 };

@@ -3,8 +3,8 @@
 // DrawTransform takes the points to clip space with the matrix it is given alone (the device's
 // world, view and projection take no part), clips them to the view volume and draws them in
 // the colour given. Like the line object of D3DX, it draws under states of its own: no depth
-// test and no depth write, so it shows over everything drawn before it. Width, pattern and antialiasing stay at their
-// defaults (1, none, off): this platform offers no way to change them.
+// test and no depth write, so it shows over everything drawn before it. Width, pattern and
+// antialiasing stay at their defaults (1, none, off): this platform offers no way to change them.
 #include "d3d9/call_hooks.h"
 #include "d3d9/com_object.h"
 #include "d3d9/software_device_impl.h"

@@ -24,9 +24,18 @@ portable::IClock* g_clock = &g_systemClock;
 
 namespace portable
 {
-void SetClock(IClock* clock) { g_clock = clock != nullptr ? clock : &g_systemClock; }
+void SetClock(IClock* clock)
+{
+    g_clock = clock != nullptr ? clock : &g_systemClock;
+}
 } // namespace portable
 
-DWORD WINAPI timeGetTime() { return g_clock->Milliseconds(); }
+DWORD WINAPI timeGetTime()
+{
+    return g_clock->Milliseconds();
+}
 
-void WINAPI Sleep(DWORD dwMilliseconds) { g_clock->Sleep(dwMilliseconds); }
+void WINAPI Sleep(DWORD dwMilliseconds)
+{
+    g_clock->Sleep(dwMilliseconds);
+}

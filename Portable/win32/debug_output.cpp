@@ -16,7 +16,10 @@ portable::DebugOutputSink& Sink()
 
 namespace portable
 {
-void SetDebugOutputSink(DebugOutputSink sink) { Sink() = std::move(sink); }
+void SetDebugOutputSink(DebugOutputSink sink)
+{
+    Sink() = std::move(sink);
+}
 } // namespace portable
 
 void WINAPI OutputDebugStringA(LPCSTR lpOutputString)

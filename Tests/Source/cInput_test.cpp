@@ -15,7 +15,10 @@ protected:
     cInput* input = cInput::GetInstance();
 };
 
-TEST_F(KeyTable, GetInstanceReturnsTheSameTable) { EXPECT_EQ(cInput::GetInstance(), input); }
+TEST_F(KeyTable, GetInstanceReturnsTheSameTable)
+{
+    EXPECT_EQ(cInput::GetInstance(), input);
+}
 
 TEST_F(KeyTable, ClearedTableHasNoKeyHeldOrPressed)
 {

@@ -47,8 +47,8 @@ struct ID3DXLine : public IUnknown
     STDMETHOD(GetDevice)(LPDIRECT3DDEVICE9* ppDevice) PURE;
     // Draws the polyline through pVertexList transformed by pTransform (world to clip space),
     // one pixel wide in Color. The device's own transforms take no part.
-    STDMETHOD(DrawTransform)(const D3DXVECTOR3* pVertexList, DWORD dwVertexListCount, const D3DXMATRIX* pTransform,
-                             D3DCOLOR Color) PURE;
+    STDMETHOD(DrawTransform)
+    (const D3DXVECTOR3* pVertexList, DWORD dwVertexListCount, const D3DXMATRIX* pTransform, D3DCOLOR Color) PURE;
 };
 typedef ID3DXLine* LPD3DXLINE;
 
@@ -57,8 +57,8 @@ struct ID3DXFont : public IUnknown
     STDMETHOD(GetDevice)(LPDIRECT3DDEVICE9* ppDevice) PURE;
     // With DT_CALCRECT: draws nothing and sets pRect's right and bottom to the text's extent.
     // Otherwise draws the text in pRect (unclipped with DT_NOCLIP). Returns the text height.
-    STDMETHOD_(INT, DrawTextA)(LPD3DXSPRITE pSprite, LPCSTR pString, INT Count, LPRECT pRect, DWORD Format,
-                               D3DCOLOR Color) PURE;
+    STDMETHOD_(INT, DrawTextA)
+    (LPD3DXSPRITE pSprite, LPCSTR pString, INT Count, LPRECT pRect, DWORD Format, D3DCOLOR Color) PURE;
 };
 typedef ID3DXFont* LPD3DXFONT;
 
@@ -78,9 +78,9 @@ typedef ID3DXMesh* LPD3DXMESH;
 HRESULT WINAPI D3DXCreateLine(LPDIRECT3DDEVICE9 pDevice, LPD3DXLINE* ppLine);
 
 HRESULT WINAPI D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels,
-                               BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality,
-                               DWORD PitchAndFamily, LPCSTR pFaceName, LPD3DXFONT* ppFont);
+                               BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality, DWORD PitchAndFamily,
+                               LPCSTR pFaceName, LPD3DXFONT* ppFont);
 #define D3DXCreateFont D3DXCreateFontA
 
-HRESULT WINAPI D3DXCreateSphere(LPDIRECT3DDEVICE9 pDevice, FLOAT Radius, UINT Slices, UINT Stacks,
-                                LPD3DXMESH* ppMesh, LPD3DXBUFFER* ppAdjacency);
+HRESULT WINAPI D3DXCreateSphere(LPDIRECT3DDEVICE9 pDevice, FLOAT Radius, UINT Slices, UINT Stacks, LPD3DXMESH* ppMesh,
+                                LPD3DXBUFFER* ppAdjacency);
