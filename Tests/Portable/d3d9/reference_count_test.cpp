@@ -67,23 +67,23 @@ TEST(ReferenceCount, ProgramShutdownOrderIsSafe)
     EXPECT_EQ(mesh->Release(), 0u); // the device and then the object die here
 }
 
-TEST(ReferenceCount, QueryInterfaceOffersNoFurtherInterface)
+// Every object refuses a query for another interface, and a refused query takes no reference: each
+// object still dies at its owner's last release (the fixture releases the device and the object).
+using QueryInterfaceTest = test_support::SoftwareDeviceTest;
+
+TEST_F(QueryInterfaceTest, NoObjectOffersAFurtherInterface)
 {
-    IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3d, nullptr);
-    IDirect3DDevice9* device = MakeDevice(direct3d);
-    ASSERT_NE(device, nullptr);
     ID3DXLine* line = nullptr;
-    ASSERT_EQ(D3DXCreateLine(device, &line), D3D_OK);
+    ASSERT_EQ(D3DXCreateLine(m_device, &line), D3D_OK);
     ID3DXMesh* mesh = nullptr;
     ID3DXBuffer* adjacency = nullptr;
-    ASSERT_EQ(D3DXCreateSphere(device, 0.05f, 6, 6, &mesh, &adjacency), D3D_OK);
+    ASSERT_EQ(D3DXCreateSphere(m_device, 0.05f, 6, 6, &mesh, &adjacency), D3D_OK);
     ID3DXFont* font = nullptr;
-    ASSERT_EQ(D3DXCreateFontA(device, 18, 0, FW_BOLD, 0, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    ASSERT_EQ(D3DXCreateFontA(m_device, 18, 0, FW_BOLD, 0, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
                               DEFAULT_PITCH | FF_DONTCARE, "Arial", &font),
               D3D_OK);
 
-    IUnknown* const objects[] = {direct3d, device, line, mesh, adjacency, font};
+    IUnknown* const objects[] = {m_direct3d, m_device, line, mesh, adjacency, font};
     const IID anyInterface = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
     for (IUnknown* object : objects)
     {
@@ -93,11 +93,10 @@ TEST(ReferenceCount, QueryInterfaceOffersNoFurtherInterface)
         EXPECT_EQ(object->QueryInterface(anyInterface, nullptr), E_POINTER);
     }
 
-    // A refused query takes no reference: each object still dies at its owner's last release.
     EXPECT_EQ(font->Release(), 0u);
     EXPECT_EQ(adjacency->Release(), 0u);
     EXPECT_EQ(mesh->Release(), 0u);
     EXPECT_EQ(line->Release(), 0u);
-    EXPECT_EQ(device->Release(), 0u);
-    EXPECT_EQ(direct3d->Release(), 0u);
+    EXPECT_EQ(m_device->AddRef(), 2u) << "only the fixture's reference is left on the device";
+    m_device->Release();
 }
