@@ -136,12 +136,8 @@ DialogWindow::DialogWindow(HWND dialog, const resources::DialogTemplate& layout,
         gtk_window_set_position(m_window, GTK_WIN_POS_CENTER);
     }
     gtk_window_set_modal(m_window, TRUE);
-    gtk_widget_realize(GTK_WIDGET(m_window));
     // A modal frame with a caption and a close box: no minimise or maximise box, no sizing.
-    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(m_window));
-    gdk_window_set_decorations(gdkWindow,
-                               static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
-    gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+    RealizeWithFixedFrame(m_window, false);
 
     // The template's font for every control of this window.
     m_fontStyle = gtk_css_provider_new();

@@ -1,8 +1,9 @@
 // GTK 3 desktop backend: the program's top-level window.
-// Implements MainWindow of gtk_parts.h: a caption with system menu and minimise box, neither
-// resizable nor maximisable, the menu bar, and below it the client area that shows each
-// presented frame scaled to fit. Key events become Win32 key messages (gtk_keyboard.cpp), the
-// close box a WM_SYSCOMMAND(SC_CLOSE) for the default window processing to act on.
+// Implements MainWindow and RealizeWithFixedFrame of gtk_parts.h: a caption with system menu and
+// minimise box, neither resizable nor maximisable, the menu bar, and below it the client area
+// that shows each presented frame scaled to fit. Key events become Win32 key messages
+// (gtk_keyboard.cpp), the close box a WM_SYSCOMMAND(SC_CLOSE) for the default window processing
+// to act on.
 //
 // Win32 sizes are outer sizes. The window manager's frame is known only once the window is on
 // screen (_NET_FRAME_EXTENTS), so the client area is sized again then, to keep the outer size.
@@ -12,6 +13,17 @@
 
 namespace portable::gtk
 {
+void RealizeWithFixedFrame(GtkWindow* window, bool minimizeBox)
+{
+    gtk_widget_realize(GTK_WIDGET(window));
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    gdk_window_set_decorations(gdkWindow,
+                               static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU |
+                                                            (minimizeBox ? GDK_DECOR_MINIMIZE : 0)));
+    gdk_window_set_functions(
+        gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE | (minimizeBox ? GDK_FUNC_MINIMIZE : 0)));
+}
+
 MainWindow::MainWindow(HWND window, const Host& host) : m_hwnd(window), m_host(host) {}
 
 MainWindow::~MainWindow()
@@ -67,14 +79,7 @@ void MainWindow::Create(const std::string& title, int outerWidth, int outerHeigh
     m_clientHeight = m_outerHeight - menuHeight > 1 ? m_outerHeight - menuHeight : 1;
     gtk_widget_set_size_request(m_client, m_clientWidth, m_clientHeight);
 
-    gtk_widget_realize(GTK_WIDGET(m_window));
-    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(m_window));
-    // Caption, system menu and minimise box; no maximise box and no sizing border.
-    gdk_window_set_decorations(gdkWindow,
-                               static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU |
-                                                            (minimizeBox ? GDK_DECOR_MINIMIZE : 0)));
-    gdk_window_set_functions(
-        gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE | (minimizeBox ? GDK_FUNC_MINIMIZE : 0)));
+    RealizeWithFixedFrame(m_window, minimizeBox);
 }
 
 void MainWindow::Show(bool visible)

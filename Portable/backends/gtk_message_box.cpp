@@ -26,11 +26,7 @@ MessageBoxWindow::MessageBoxWindow(HWND box, const std::string& text, const std:
     gtk_window_set_resizable(m_window, FALSE);
     gtk_window_set_type_hint(m_window, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_position(m_window, GTK_WIN_POS_CENTER);
-    gtk_widget_realize(GTK_WIDGET(m_window));
-    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(m_window));
-    gdk_window_set_decorations(gdkWindow,
-                               static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
-    gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+    RealizeWithFixedFrame(m_window, false);
 
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     GtkWidget* body = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);

@@ -78,6 +78,10 @@ std::string MnemonicLabel(const std::string& text);
 
 // ---- gtk_main_window.cpp ------------------------------------------------------------------
 
+// Realizes `window` and gives it the fixed frame of a Win32 window with a caption and a system
+// menu: a close box and, when asked, a minimise box; no maximise box and no sizing border.
+void RealizeWithFixedFrame(GtkWindow* window, bool minimizeBox);
+
 // A top-level window with an optional menu bar above a client area that shows the presented
 // frames scaled to fit. Sizes are the Win32 outer size: caption and frame included.
 class MainWindow
