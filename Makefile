@@ -2,7 +2,7 @@
 # Both install what is missing first (Debian packages, via tools/install-deps.sh).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-plain test-sanitize bench run build windows clean
+.PHONY: deps test test-plain test-sanitize bench run build windows clean format-check
 
 deps:
 	@bash tools/install-deps.sh
@@ -50,3 +50,7 @@ windows:
 
 clean:
 	rm -rf build
+
+# Every tracked C++ file formatted as .clang-format says (fenced regions excepted).
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
