@@ -41,47 +41,6 @@ void SetIdentity(D3DXMATRIX& _m)
 }
 } // namespace
 
-// A zero vector has no direction: it normalises to the zero vector rather than to not-a-number.
-D3DXVECTOR3* WINAPI D3DXVec3Normalize(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV)
-{
-    const double length = LengthInDouble(*pV);
-    if (length == 0.0)
-    {
-        *pOut = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-        return pOut;
-    }
-    const D3DXVECTOR3 v = *pV;
-    pOut->x = static_cast<float>(v.x / length);
-    pOut->y = static_cast<float>(v.y / length);
-    pOut->z = static_cast<float>(v.z / length);
-    return pOut;
-}
-
-// (x, y, z, w) = (v, 1) * M, then (x, y, z) / w. The input is read whole before the output is
-// written, so pOut may be pV (the solver transforms its points in place).
-D3DXVECTOR3* WINAPI D3DXVec3TransformCoord(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, const D3DXMATRIX* pM)
-{
-    const D3DXVECTOR3 v = *pV;
-    const D3DXMATRIX& m = *pM;
-    const float x = v.x * m._11 + v.y * m._21 + v.z * m._31 + m._41;
-    const float y = v.x * m._12 + v.y * m._22 + v.z * m._32 + m._42;
-    const float z = v.x * m._13 + v.y * m._23 + v.z * m._33 + m._43;
-    const float w = v.x * m._14 + v.y * m._24 + v.z * m._34 + m._44;
-    if (w == 1.0f)
-    {
-        // Every rotation and translation gives w = 1, and x / 1 is x exactly: skipping the
-        // divisions changes no result and takes them off the solver's chain of dependent steps.
-        pOut->x = x;
-        pOut->y = y;
-        pOut->z = z;
-        return pOut;
-    }
-    pOut->x = x / w;
-    pOut->y = y / w;
-    pOut->z = z / w;
-    return pOut;
-}
-
 D3DXVECTOR3* WINAPI D3DXVec3Cross(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2)
 {
     const D3DXVECTOR3 a = *pV1;
@@ -92,11 +51,6 @@ D3DXVECTOR3* WINAPI D3DXVec3Cross(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV1, con
     return pOut;
 }
 
-FLOAT WINAPI D3DXVec3Dot(const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2)
-{
-    return pV1->x * pV2->x + pV1->y * pV2->y + pV1->z * pV2->z;
-}
-
 FLOAT WINAPI D3DXVec3Length(const D3DXVECTOR3* pV)
 {
     return static_cast<FLOAT>(LengthInDouble(*pV));
@@ -105,28 +59,6 @@ FLOAT WINAPI D3DXVec3Length(const D3DXVECTOR3* pV)
 D3DXMATRIX* WINAPI D3DXMatrixIdentity(D3DXMATRIX* pOut)
 {
     SetIdentity(*pOut);
-    return pOut;
-}
-
-// The rotations take the single-precision sine and cosine of their float angle: the solver builds
-// four to six of them per solve, and these are several times faster than the double-precision
-// functions rounded to float, from which they differ at most in the last place.
-
-// A positive angle turns +X toward -Z: (1, 0, 0) goes to (cos a, 0, -sin a).
-D3DXMATRIX* WINAPI D3DXMatrixRotationY(D3DXMATRIX* pOut, FLOAT Angle)
-{
-    const float c = std::cos(Angle);
-    const float s = std::sin(Angle);
-    SetRows(*pOut, {c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {0, 0, 0, 1});
-    return pOut;
-}
-
-// A positive angle turns +X toward +Y: (1, 0, 0) goes to (cos a, sin a, 0).
-D3DXMATRIX* WINAPI D3DXMatrixRotationZ(D3DXMATRIX* pOut, FLOAT Angle)
-{
-    const float c = std::cos(Angle);
-    const float s = std::sin(Angle);
-    SetRows(*pOut, {c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
     return pOut;
 }
 
