@@ -12,28 +12,9 @@
 
 namespace
 {
-double LengthInDouble(const D3DXVECTOR3& v)
-{
-    const double x = v.x;
-    const double y = v.y;
-    const double z = v.z;
-    return std::sqrt(x * x + y * y + z * z);
-}
-
-// Builds a matrix from its four rows. Each row is written whole: a later read of a few of its
-// elements is then served from one earlier write, where writing element by element would leave
-// reads that span two writes and stall (the solver reads each matrix right after building it).
-struct Row
-{
-    float e[4];
-};
-void SetRows(D3DXMATRIX& _m, const Row& _row1, const Row& _row2, const Row& _row3, const Row& _row4)
-{
-    std::memcpy(_m.m[0], _row1.e, sizeof(_row1.e));
-    std::memcpy(_m.m[1], _row2.e, sizeof(_row2.e));
-    std::memcpy(_m.m[2], _row3.e, sizeof(_row3.e));
-    std::memcpy(_m.m[3], _row4.e, sizeof(_row4.e));
-}
+// Shared with the functions defined in line (portable/d3dx9_math_inline.h).
+using portable::d3dx_math::LengthInDouble;
+using portable::d3dx_math::SetRows;
 
 void SetIdentity(D3DXMATRIX& _m)
 {
