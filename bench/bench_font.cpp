@@ -26,6 +26,38 @@ ID3DXFont* CreateArial(IDirect3DDevice9* device)
     return font;
 }
 
+// The program's device with its "Arial" 18 bold font; the font is released when this goes.
+class FontOnDevice
+{
+public:
+    FontOnDevice() : m_font(m_device.Get() != nullptr ? CreateArial(m_device.Get()) : nullptr) {}
+    ~FontOnDevice()
+    {
+        if (m_font != nullptr)
+        {
+            m_font->Release();
+        }
+    }
+    FontOnDevice(const FontOnDevice&) = delete;
+    FontOnDevice& operator=(const FontOnDevice&) = delete;
+
+    // False, with the benchmark skipped, when the device or the font could not be made.
+    bool Ready(benchmark::State& state)
+    {
+        if (m_font == nullptr)
+        {
+            state.SkipWithError("no font");
+        }
+        return m_font != nullptr;
+    }
+    IDirect3DDevice9* GetDevice() const { return m_device.Get(); }
+    ID3DXFont* Font() const { return m_font; }
+
+private:
+    Device m_device;
+    ID3DXFont* m_font;
+};
+
 void ClearBackBuffer(IDirect3DDevice9* device)
 {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000032, 1.0f, 0);
@@ -50,64 +82,58 @@ BENCHMARK(BM_ClearFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_ControlsTextMeasure(benchmark::State& state)
 {
-    Device device;
-    ID3DXFont* font = device.Get() != nullptr ? CreateArial(device.Get()) : nullptr;
-    if (font == nullptr)
+    FontOnDevice text;
+    if (!text.Ready(state))
     {
-        state.SkipWithError("no font");
         return;
     }
+    ID3DXFont* font = text.Font();
     for (auto _ : state)
     {
         RECT rect{0, 0, 0, 0};
         benchmark::DoNotOptimize(font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_CALCRECT, kWhite));
         benchmark::DoNotOptimize(rect);
     }
-    font->Release();
 }
 BENCHMARK(BM_ControlsTextMeasure)->Unit(benchmark::kMicrosecond);
 
 // Clear, measure and draw: the font's whole share of a frame, with the floor in it.
 void BM_ControlsTextClearMeasureDraw(benchmark::State& state)
 {
-    Device device;
-    ID3DXFont* font = device.Get() != nullptr ? CreateArial(device.Get()) : nullptr;
-    if (font == nullptr)
+    FontOnDevice text;
+    if (!text.Ready(state))
     {
-        state.SkipWithError("no font");
         return;
     }
+    ID3DXFont* font = text.Font();
     for (auto _ : state)
     {
-        ClearBackBuffer(device.Get());
+        ClearBackBuffer(text.GetDevice());
         RECT rect{0, 0, 0, 0};
         font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_CALCRECT, kWhite);
         benchmark::DoNotOptimize(font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_NOCLIP, kWhite));
         benchmark::ClobberMemory();
     }
-    font->Release();
 }
 BENCHMARK(BM_ControlsTextClearMeasureDraw)->Unit(benchmark::kMicrosecond);
 
 // Drawing alone, over text already drawn (the blend runs on every covered pixel all the same).
 void BM_ControlsTextDraw(benchmark::State& state)
 {
-    Device device;
-    ID3DXFont* font = device.Get() != nullptr ? CreateArial(device.Get()) : nullptr;
-    if (font == nullptr)
+    FontOnDevice text;
+    if (!text.Ready(state))
     {
-        state.SkipWithError("no font");
         return;
     }
+    ID3DXFont* font = text.Font();
     RECT rect{0, 0, 0, 0};
     font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_CALCRECT, kWhite);
-    ClearBackBuffer(device.Get());
+    ClearBackBuffer(text.GetDevice());
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(font->DrawTextA(nullptr, cApplication::kControlsText, -1, &rect, DT_NOCLIP, kWhite));
         benchmark::ClobberMemory();
     }
-    font->Release();
 }
 BENCHMARK(BM_ControlsTextDraw)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform.h"
+#include "ProgramPresentParameters.h"
 
 #include <cstdint>
 
@@ -19,17 +20,7 @@ public:
         {
             return;
         }
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 1024;
-        parameters.BackBufferHeight = 768;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = reinterpret_cast<HWND>(uintptr_t{1});
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS parameters = test_support::ProgramPresentParameters(reinterpret_cast<HWND>(uintptr_t{1}));
         m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &m_device);
     }

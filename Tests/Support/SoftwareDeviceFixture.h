@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgramPresentParameters.h"
 #include "portable/platform.h"
 #include "portable/presenter.h"
 #include "portable/software_device.h"
@@ -12,10 +13,6 @@ namespace test_support
 {
 // A window handle for devices under test; the software device never looks behind it.
 HWND FakeWindow(uintptr_t id = 1);
-
-// The present parameters the program's renderer fills: windowed 1024 by 768 X8R8G8B8, one back
-// buffer, discard, automatic D24S8 depth-stencil, immediate presentation.
-D3DPRESENT_PARAMETERS ProgramPresentParameters(HWND window);
 
 // The projection the program's renderer sets: a vertical field of view of pi/4, the 1024 by 768
 // aspect, near plane 0.1, far plane 1000.
