@@ -7,6 +7,8 @@
 // written, since the record cannot see what is written through it.
 #pragma once
 
+#include "portable/presenter.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,11 @@ public:
     // directly, at ((y >> kTileShift) * Across() + (x >> kTileShift)).
     uint8_t* Map() { return m_tiles.data(); }
     int Across() const { return m_across; }
+    // The record as a presenter reads it (presenter.h); without a map before the first whole clear.
+    FrameTiles Record() const
+    {
+        return m_clear ? FrameTiles{m_tiles.data(), m_across, m_down, kTileShift, m_value} : FrameTiles{};
+    }
 
     void MarkAll();
     // Marks the tiles of the box, cut to the buffer.

@@ -228,9 +228,11 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, 
         {
             window = m_parameters.hDeviceWindow != nullptr ? m_parameters.hDeviceWindow : m_focusWindow;
         }
-        const FrameView frame{m_backBuffer->data(), m_width, m_height, m_width};
+        FrameView frame{m_backBuffer->data(), m_width, m_height, m_width};
         if (m_parameters.SwapEffect == D3DSWAPEFFECT_DISCARD)
         {
+            // The buffer is not drawn into again while it is shared, so its record stays as valid.
+            frame.tiles = m_backBuffer->drawn.Record();
             presenter->PresentShared(window, frame, m_backBuffer);
         }
         else
