@@ -178,8 +178,8 @@ public:
 
     // Shows `frame` where `changes` says it differs from the frame shown before; the buffer
     // pixels damaged go into *pixels. False when the frame did not reach the screen: the client
-    // area is not mapped, the sub-surface was only just made (it shows once the window's surface
-    // commits it, which GTK is asked to do), or the compositor gave no buffer back in time.
+    // area is not mapped, or the compositor gave no buffer back in time. (A sub-surface just made
+    // shows once the window's surface commits it, which GTK is asked to do at its next repaint.)
     bool Show(const FrameView& frame, const FrameChanges& changes, uint64_t* pixels);
     // Takes the sub-surface away (the window is being unmapped); the next Show makes a new one.
     void Drop();

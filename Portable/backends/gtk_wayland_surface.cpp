@@ -517,8 +517,9 @@ bool WaylandFrameSurface::Show(const FrameView& frame, const FrameChanges& chang
     cairo_region_destroy(state.unshown);
     state.unshown = cairo_region_create();
     wl_display_flush(state.display);
-    // The first commit of a new sub-surface shows once the window's surface has committed it.
-    return !remade;
+    // A new sub-surface shows once the window's surface commits it too, in GTK's repaint at the
+    // next event pump: the first frame only is a frame late.
+    return true;
 }
 #else
 struct WaylandFrameSurface::State
