@@ -225,9 +225,9 @@ TEST(HeadlessScript, MalformedLinesStopWithTheLineNumberAndText)
 TEST(HeadlessScript, EveryWordTheRecorderWritesReadsBackAsWhatItWrote)
 {
     using script::Verb;
-    for (const Verb verb : {Verb::Frames, Verb::KeyDown, Verb::KeyUp, Verb::KeyRepeat, Verb::Menu, Verb::Type,
-                            Verb::Click, Verb::Escape, Verb::Ok, Verb::Close, Verb::CloseMain, Verb::Capture,
-                            Verb::ConsoleClose})
+    for (const Verb verb :
+         {Verb::Frames, Verb::KeyDown, Verb::KeyUp, Verb::KeyRepeat, Verb::Menu, Verb::Type, Verb::Click, Verb::Escape,
+          Verb::Ok, Verb::Close, Verb::CloseMain, Verb::Capture, Verb::ConsoleClose})
     {
         Verb read = Verb::Frames;
         ASSERT_TRUE(script::VerbNamed(script::WordOf(verb), read)) << script::WordOf(verb);
