@@ -25,8 +25,8 @@ struct CommandLineAnswer
 // (DocumentLocation("docs/headless.md")).
 CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const std::string& headlessGuide);
 
-// The --help text, every line within 80 columns: what the program is, its keys, its settings and where the headless mode is
-// described.
+// The --help text, every line within 80 columns: what the program is, its keys, its settings and where the headless
+// mode is described.
 std::string HelpText(const std::string& headlessGuide);
 
 // "Quorvane <version>", the --version line without its line end.
