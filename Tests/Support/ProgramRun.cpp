@@ -62,6 +62,27 @@ std::string ProgramPath()
     return QUORVANE_EXECUTABLE;
 }
 
+std::vector<std::string> ProgramCommand()
+{
+    const char* command = std::getenv("QUORVANE_TEST_PROGRAM");
+    if (command == nullptr || *command == '\0')
+    {
+        return {ProgramPath()};
+    }
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    std::string word;
+    while (in >> word)
+    {
+        words.push_back(word);
+    }
+    if (words.empty())
+    {
+        words.push_back(ProgramPath());
+    }
+    return words;
+}
+
 std::string ProgramRunResult::ReadFile(const std::string& name) const
 {
     return ReadTextFile(folder + "/" + name);
@@ -161,7 +182,13 @@ ProgramRunResult RunProgram(const std::string& prefix, const ProgramRunOptions& 
     }
     envp.push_back(nullptr);
 
-    const std::string program = ProgramPath();
+    const std::vector<std::string> command = ProgramCommand();
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+    {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
     const std::string stdoutPath = result.folder + "/stdout.txt";
     const std::string stderrPath = result.folder + "/stderr.txt";
     const pid_t child = ::fork();
@@ -181,8 +208,7 @@ ProgramRunResult RunProgram(const std::string& prefix, const ProgramRunOptions& 
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        ::execve(program.c_str(), argv, envp.data());
+        ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     result.started = true;
