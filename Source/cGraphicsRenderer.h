@@ -29,11 +29,14 @@ public:
     cGraphicsRenderer& operator=(const cGraphicsRenderer&) = delete;
 
     bool Initialize(HWND _hWnd); // always true
+    // The adapter checks and the capability decisions: the vertex processing and the shader flags.
     void CheckDeviceCaps();
     void SetProjection(); // 45 degree vertical field of view, back-buffer aspect, 0.1 to 1000
     void BeginFrame();    // view transform, begin scene, clear, wireframe, cull CCW
     void DrawLine(D3DXVECTOR3 _start, D3DXVECTOR3 _end, D3DXCOLOR _lineColor);
-    void DrawTextPacket(cTextPacket* _packet); // a packet without a font is skipped
+    // One queued packet, from the top left of its rectangle, unclipped, in its colour. A packet
+    // without a font (its face name was never filed) has nothing to draw with and is skipped.
+    void DrawTextPacket(cTextPacket* _packet);
 
     // The reset of a device that is not reset: OnLostDevice before it (the line object gives up
     // its device resources), then ResetDevice, which resets the device with m_D3DPP and, when that

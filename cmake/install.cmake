@@ -30,7 +30,7 @@ foreach(size 16 24 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/Resources/icons/quorvane-${size}x${size}.png
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME quorvane.png)
 endforeach()
-# The README links to docs/ (the screenshot, the example script, the notes on Wine).
+# The README links to docs/ (the screenshot, the example script, the other documents).
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${quorvane_doc_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${quorvane_doc_dir})
 

@@ -8,7 +8,9 @@
 
 #include "portable/backend.h"
 #include "portable/headless_presenter.h"
+#include "portable/settings.h"
 #include "portable/win32_api.h"
+#include "portable/write_all.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,30 +30,6 @@ namespace
 // program still running then would run forever.
 constexpr long kPumpsAllowedAfterEnd = 1000;
 constexpr int kScriptFailureExitCode = 2;
-
-std::string Setting(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-void WriteAll(int fd, const std::string& text)
-{
-    size_t written = 0;
-    while (written < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (n <= 0)
-        {
-            return;
-        }
-        written += static_cast<size_t>(n);
-    }
-}
 
 class HeadlessBackend final : public IBackend
 {
@@ -97,7 +75,7 @@ public:
             --m_framesLeft;
             return true;
         }
-        while (m_next < m_commands.size() && m_commands[m_next].kind == Command::Frames &&
+        while (m_next < m_commands.size() && m_commands[m_next].kind == script::Verb::Frames &&
                m_commands[m_next].number == 0)
         {
             ++m_next; // no frames: nothing to wait for
@@ -306,33 +284,33 @@ private:
     {
         switch (command.kind)
         {
-        case Command::Frames:
+        case script::Verb::Frames:
             // This pump is the first of the frames.
             m_framesLeft = command.number > 0 ? command.number - 1 : 0;
             return;
-        case Command::KeyDown:
+        case script::Verb::KeyDown:
             return RunKey(command, KeyAction::Down);
-        case Command::KeyUp:
+        case script::Verb::KeyUp:
             return RunKey(command, KeyAction::Up);
-        case Command::KeyRepeat:
+        case script::Verb::KeyRepeat:
             return RunKey(command, KeyAction::Repeat);
-        case Command::Menu:
+        case script::Verb::Menu:
             return RunMenu(command);
-        case Command::Type:
+        case script::Verb::Type:
             return RunType(command);
-        case Command::Click:
+        case script::Verb::Click:
             return RunClick(command);
-        case Command::Escape:
+        case script::Verb::Escape:
             return RunEscape(command);
-        case Command::Ok:
+        case script::Verb::Ok:
             return RunOk(command);
-        case Command::Close:
+        case script::Verb::Close:
             return RunClose(command);
-        case Command::CloseMain:
+        case script::Verb::CloseMain:
             return RunCloseMain(command);
-        case Command::Capture:
+        case script::Verb::Capture:
             return RunCapture(command);
-        case Command::ConsoleClose:
+        case script::Verb::ConsoleClose:
             return RunConsoleClose(command);
         }
     }

@@ -7,24 +7,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 
 namespace portable::headless
 {
 namespace
 {
-constexpr long kMaxFrames = 100000000;
-constexpr size_t kMaxTextLength = 4096;
-
-std::string Upper(std::string word)
-{
-    for (char& c : word)
-    {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return word;
-}
+constexpr long kMaxFrames = script::kMostFramesInALine;
+constexpr size_t kMaxTextLength = script::kMostTypedText;
 
 bool IsDigitIn(char c, int base)
 {
@@ -67,39 +57,6 @@ bool Number(const std::string& word, long& value)
     }
     value = negative ? -parsed : parsed;
     return true;
-}
-
-const std::map<std::string, UINT>& KeyNames()
-{
-    static const std::map<std::string, UINT> names = []
-    {
-        std::map<std::string, UINT> table = {
-            {"BACK", VK_BACK},       {"BACKSPACE", VK_BACK},    {"TAB", VK_TAB},           {"RETURN", VK_RETURN},
-            {"ENTER", VK_RETURN},    {"SHIFT", VK_SHIFT},       {"CONTROL", VK_CONTROL},   {"CTRL", VK_CONTROL},
-            {"MENU", VK_MENU},       {"ALT", VK_MENU},          {"PAUSE", VK_PAUSE},       {"CAPITAL", VK_CAPITAL},
-            {"ESCAPE", VK_ESCAPE},   {"ESC", VK_ESCAPE},        {"SPACE", VK_SPACE},       {"PRIOR", VK_PRIOR},
-            {"NEXT", VK_NEXT},       {"END", VK_END},           {"HOME", VK_HOME},         {"LEFT", VK_LEFT},
-            {"UP", VK_UP},           {"RIGHT", VK_RIGHT},       {"DOWN", VK_DOWN},         {"INSERT", VK_INSERT},
-            {"DELETE", VK_DELETE},   {"MULTIPLY", VK_MULTIPLY}, {"ADD", VK_ADD},           {"SUBTRACT", VK_SUBTRACT},
-            {"DECIMAL", VK_DECIMAL}, {"DIVIDE", VK_DIVIDE},     {"NUMLOCK", VK_NUMLOCK},   {"LSHIFT", VK_LSHIFT},
-            {"RSHIFT", VK_RSHIFT},   {"LCONTROL", VK_LCONTROL}, {"RCONTROL", VK_RCONTROL}, {"LMENU", VK_LMENU},
-            {"RMENU", VK_RMENU},
-        };
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-        {
-            table[std::string(1, letter)] = static_cast<UINT>(letter);
-        }
-        for (int digit = 0; digit <= 9; ++digit)
-        {
-            table["NUMPAD" + std::to_string(digit)] = VK_NUMPAD0 + digit;
-        }
-        for (int f = 1; f <= 12; ++f)
-        {
-            table["F" + std::to_string(f)] = VK_F1 + (f - 1);
-        }
-        return table;
-    }();
-    return names;
 }
 
 // One line of the script, split into its command word, the rest as written, and the blank-separated
@@ -257,45 +214,49 @@ bool ReadCaptureName(Line& line, Command& command)
     return true;
 }
 
-struct CommandSyntax
-{
-    const char* word;
-    Command::Kind kind;
-    bool (*read)(Line& line, Command& command);
-};
+using script::Verb;
 
-// Every command of the script (README, "Headless mode").
-const CommandSyntax kCommands[] = {
-    {"frames", Command::Frames, ReadFrames},
-    {"down", Command::KeyDown, ReadKey},
-    {"up", Command::KeyUp, ReadKey},
-    {"repeat", Command::KeyRepeat, ReadKey},
-    {"menu", Command::Menu, ReadOneId},
-    {"type", Command::Type, ReadIdAndText},
-    {"click", Command::Click, ReadOneId},
-    {"escape", Command::Escape, ReadNothing},
-    {"ok", Command::Ok, ReadNothing},
-    {"close", Command::Close, ReadNothing},
-    {"close-main", Command::CloseMain, ReadNothing},
-    {"capture", Command::Capture, ReadCaptureName},
-    {"console-close", Command::ConsoleClose, ReadNothing},
-};
+// The reader of each command's arguments, by its verb.
+bool ReadArguments(Verb verb, Line& line, Command& command)
+{
+    switch (verb)
+    {
+    case Verb::Frames:
+        return ReadFrames(line, command);
+    case Verb::KeyDown:
+    case Verb::KeyUp:
+    case Verb::KeyRepeat:
+        return ReadKey(line, command);
+    case Verb::Menu:
+    case Verb::Click:
+        return ReadOneId(line, command);
+    case Verb::Type:
+        return ReadIdAndText(line, command);
+    case Verb::Capture:
+        return ReadCaptureName(line, command);
+    case Verb::Escape:
+    case Verb::Ok:
+    case Verb::Close:
+    case Verb::CloseMain:
+    case Verb::ConsoleClose:
+        return ReadNothing(line, command);
+    }
+    return false;
+}
 
 // Reads one line that is neither blank nor a comment; its first word starts at `first`.
 bool ReadCommand(Line& line, size_t first, Command& command)
 {
     Split(line, first);
-    for (const CommandSyntax& syntax : kCommands)
+    Verb verb = Verb::Frames;
+    if (!script::VerbNamed(line.word, verb))
     {
-        if (line.word == syntax.word)
-        {
-            command.kind = syntax.kind;
-            command.line = line.number;
-            command.source = line.source;
-            return syntax.read(line, command);
-        }
+        return line.Fail("unknown command \"" + line.word + "\"");
     }
-    return line.Fail("unknown command \"" + line.word + "\"");
+    command.kind = verb;
+    command.line = line.number;
+    command.source = line.source;
+    return ReadArguments(verb, line, command);
 }
 } // namespace
 
@@ -306,13 +267,7 @@ UINT KeyCode(const std::string& word)
     {
         return value >= 1 && value <= 254 ? static_cast<UINT>(value) : 0;
     }
-    std::string name = Upper(word);
-    if (name.rfind("VK_", 0) == 0)
-    {
-        name = name.substr(3);
-    }
-    const auto found = KeyNames().find(name);
-    return found != KeyNames().end() ? found->second : 0;
+    return script::KeyNamed(word);
 }
 
 bool ParseScript(const std::string& text, std::vector<Command>& commands, std::string& error)

@@ -3,6 +3,7 @@
 // which carries the commands out one per pump of the message queue.
 #pragma once
 
+#include "portable/script_vocabulary.h"
 #include "portable/win32_types.h"
 
 #include <string>
@@ -10,25 +11,10 @@
 
 namespace portable::headless
 {
+// One line of the script; its verb and command word come from the script's vocabulary.
 struct Command
 {
-    enum Kind
-    {
-        Frames,  // count frames with no input
-        KeyDown, // key: a key message to the main window
-        KeyUp,
-        KeyRepeat,
-        Menu,        // id: a menu command of the main window
-        Type,        // id, text: the text of an edit of the open dialog
-        Click,       // id: a button of the open dialog
-        Escape,      // Escape in the open dialog or message box
-        Ok,          // the open message box's OK
-        Close,       // the close box of the open dialog or box, else of the main window
-        CloseMain,   // the main window's close box, also while a message box is open
-        Capture,     // text: the file name (with .png) for the last presented frame
-        ConsoleClose // the console window's close box
-    };
-    Kind kind = Frames;
+    script::Verb kind = script::Verb::Frames;
     int line = 0;       // in the script, from 1
     std::string source; // the line as written
     UINT key = 0;       // a virtual-key code

@@ -41,7 +41,7 @@ std::string VersionLine()
     return std::string(QUORVANE_NAME) + " " + QUORVANE_VERSION;
 }
 
-std::string HelpText(const std::string& readme)
+std::string HelpText(const std::string& headlessGuide)
 {
     std::string text = "Usage: quorvane [--help | --version]\n"
                        "\n" +
@@ -64,8 +64,8 @@ std::string HelpText(const std::string& readme)
         text += "  " + Padded(setting.name, width + 2) + setting.meaning + "\n";
     }
     text += "\n"
-            "The headless mode and its script commands are described in " +
-            readme +
+            "The headless mode, its settings and script commands are described in\n  " +
+            headlessGuide +
             ".\n"
             "\n"
             "Options:\n"
@@ -74,7 +74,7 @@ std::string HelpText(const std::string& readme)
     return text;
 }
 
-CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const std::string& readme)
+CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const std::string& headlessGuide)
 {
     CommandLineAnswer answer;
     for (int index = 1; index < argc; ++index)
@@ -83,7 +83,7 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const st
         answer.run = false;
         if (argument == "--help" || argument == "-h")
         {
-            answer.standardOutput = HelpText(readme);
+            answer.standardOutput = HelpText(headlessGuide);
             return answer;
         }
         if (argument == "--version")
@@ -100,15 +100,15 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const st
     return answer;
 }
 
-std::string ReadmeLocation()
+std::string DocumentLocation(const std::string& document)
 {
+    const std::filesystem::path below = std::filesystem::path("share") / "doc" / "quorvane" / document;
     char executable[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", executable, sizeof executable - 1);
     if (length > 0)
     {
         executable[length] = '\0';
-        const std::filesystem::path installed =
-            std::filesystem::path(executable).parent_path() / ".." / "share" / "doc" / "quorvane" / "README.md";
+        const std::filesystem::path installed = std::filesystem::path(executable).parent_path() / ".." / below;
         std::error_code error;
         const std::filesystem::path found = std::filesystem::canonical(installed, error);
         if (!error)
@@ -116,6 +116,6 @@ std::string ReadmeLocation()
             return found.string();
         }
     }
-    return "README.md in the source folder (installed as share/doc/quorvane/README.md)";
+    return document + " in the source folder (installed as " + below.string() + ")";
 }
 } // namespace portable

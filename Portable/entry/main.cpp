@@ -24,7 +24,8 @@ constexpr portable::BackendStarter kDesktopBackend = nullptr;
 
 int main(int argc, char* argv[])
 {
-    const portable::CommandLineAnswer answer = portable::AnswerCommandLine(argc, argv, portable::ReadmeLocation());
+    const portable::CommandLineAnswer answer =
+        portable::AnswerCommandLine(argc, argv, portable::DocumentLocation("docs/headless.md"));
     if (!answer.run)
     {
         std::fputs(answer.standardOutput.c_str(), stdout);

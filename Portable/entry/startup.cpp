@@ -4,6 +4,7 @@
 #include "portable/backend.h"
 #include "portable/last_frame.h"
 #include "portable/recording.h"
+#include "portable/settings.h"
 #include "quorvane_version.h"
 
 #include <clocale>
@@ -18,12 +19,6 @@ namespace portable
 {
 namespace
 {
-std::string Setting(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 const char* const kHeadlessHint = "set QUORVANE_PLATFORM=headless to run the program without a display";
 } // namespace
 

@@ -47,8 +47,8 @@ std::string ProgramPath();
 std::vector<std::string> ProgramCommand();
 
 // Makes a fresh folder below the tests' output folder (prefix names the scenario), writes the
-// script, spawns the program (ProgramCommand()) with QUORVANE_PLATFORM=headless, QUORVANE_SCRIPT, QUORVANE_OUT and
-// QUORVANE_CLOCK, waits at most options.timeoutMs and reads back what it left.
+// script, spawns the program (ProgramCommand()) with QUORVANE_PLATFORM=headless, QUORVANE_SCRIPT,
+// QUORVANE_OUT and QUORVANE_CLOCK, waits at most options.timeoutMs and reads back what it left.
 ProgramRunResult RunProgram(const std::string& prefix, const ProgramRunOptions& options);
 
 // The lines of a text, without their line breaks; a last line without a break counts.

@@ -15,7 +15,7 @@ using ::testing::HasSubstr;
 portable::CommandLineAnswer Answer(std::vector<const char*> arguments)
 {
     arguments.insert(arguments.begin(), "quorvane");
-    return portable::AnswerCommandLine(static_cast<int>(arguments.size()), arguments.data(), "/doc/README.md");
+    return portable::AnswerCommandLine(static_cast<int>(arguments.size()), arguments.data(), "/doc/docs/headless.md");
 }
 
 TEST(CommandLine, NoArgumentsStartTheProgramSilently)
@@ -64,7 +64,7 @@ TEST(CommandLine, EachArgumentIsAnsweredOrRefusedByTheFirstOneThatDecides)
 
 TEST(CommandLine, HelpSaysWhatTheProgramIsItsKeysSettingsAndWhereTheHeadlessModeIsDescribed)
 {
-    const std::string help = portable::HelpText("/doc/README.md");
+    const std::string help = portable::HelpText("/doc/docs/headless.md");
     EXPECT_THAT(help, HasSubstr("closed-form inverse kinematics"));
     EXPECT_THAT(help, HasSubstr("Keys: W/S A/D R/F move the camera;"));
     EXPECT_THAT(help, HasSubstr("Enter solves."));
@@ -73,13 +73,16 @@ TEST(CommandLine, HelpSaysWhatTheProgramIsItsKeysSettingsAndWhereTheHeadlessMode
     {
         EXPECT_THAT(help, HasSubstr("\n  " + std::string(setting) + " ")) << setting;
     }
-    EXPECT_THAT(help, HasSubstr("The headless mode and its script commands are described in /doc/README.md."));
+    EXPECT_THAT(
+        help,
+        HasSubstr("The headless mode, its settings and script commands are described in\n  /doc/docs/headless.md.\n"));
     EXPECT_THAT(help, HasSubstr("--version"));
 }
 
-TEST(CommandLine, TheReadmeOfABuildFolderProgramPointsAtTheSourceFolder)
+TEST(CommandLine, TheDocumentsOfABuildFolderProgramArePointedAtInTheSourceFolder)
 {
     // The test program is not installed, so there is no share/doc/quorvane beside it.
-    EXPECT_EQ(portable::ReadmeLocation(), "README.md in the source folder (installed as share/doc/quorvane/README.md)");
+    EXPECT_EQ(portable::DocumentLocation("docs/headless.md"),
+              "docs/headless.md in the source folder (installed as share/doc/quorvane/docs/headless.md)");
 }
 } // namespace
