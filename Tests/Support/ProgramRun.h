@@ -42,7 +42,7 @@ std::string ProgramPath();
 
 // How the program is started: QUORVANE_TEST_PROGRAM from the environment when it is set, split
 // into words at spaces (e.g. "node build/web/node/quorvane.js": the same tests against the
-// WebAssembly program, as `ctest --preset web` runs them), else the one word ProgramPath(). The
+// WebAssembly program, as the web test preset runs them), else the one word ProgramPath(). The
 // first word is looked up on PATH when it has no slash.
 std::vector<std::string> ProgramCommand();
 
