@@ -92,10 +92,12 @@ windows:
 	@echo "Windows executable: $$(cat build/windows/quorvane-path.txt)"
 
 # The Debian package (from an optimised build for /usr) and the Windows zip, both with CPack, left
-# in build/. The package's dependencies come from the libraries the program links.
+# in build/. The package's dependencies come from the libraries the program links. Whoever builds
+# it for others names themselves once: make package QUORVANE_PACKAGE_MAINTAINER="Name <address>"
+# (the build folder keeps it).
 package:
 	@bash tools/install-deps.sh "to build the Debian package and the Windows zip" $(PACKAGE_DEPS)
-	cmake --preset package
+	cmake --preset package $(if $(QUORVANE_PACKAGE_MAINTAINER),"-DQUORVANE_PACKAGE_MAINTAINER=$(QUORVANE_PACKAGE_MAINTAINER)")
 	cmake --build --preset package -j $(JOBS) --target quorvane
 	cd build/package && cpack -G DEB
 	cmake --preset windows

@@ -23,17 +23,8 @@ public:
 class MainLoop : public InProcessApp
 {
 protected:
-    void SetUp() override
-    {
-        InProcessApp::SetUp();
-        portable::SetPresenter(&m_counter);
-    }
-    void TearDown() override
-    {
-        portable::SetPresenter(nullptr);
-        InProcessApp::TearDown();
-    }
     FrameCounter m_counter;
+    harness::InstalledPresenter m_counterInstalled{&m_counter};
 };
 
 TEST_F(MainLoop, ABurstOfQueuedKeyMessagesIsWorkedOffOneMessagePerFrame)

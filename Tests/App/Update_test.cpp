@@ -439,28 +439,26 @@ using Pacing = InProcessApp;
 
 TEST_F(Pacing, AFrameSpinsUntil17MillisecondsHavePassedAlsoAcrossTheClocksWrap)
 {
-    harness::TestClock clock(kJustBeforeTheWrap, 1);
-    portable::SetClock(&clock);
-    const DWORD before = clock.now;
+    m_clock.now = kJustBeforeTheWrap;
+    m_clock.readings = 0;
+    const DWORD before = m_clock.now;
     Frames(1);
     // The start reading, then readings until the 17th millisecond after it.
-    EXPECT_EQ(clock.readings, 18);
-    EXPECT_EQ(static_cast<DWORD>(clock.now - before), 18u);
-    portable::SetClock(&m_clock);
+    EXPECT_EQ(m_clock.readings, 18);
+    EXPECT_EQ(static_cast<DWORD>(m_clock.now - before), 18u);
 }
 
 TEST_F(Pacing, AFrameThatTookLongerDoesNotWaitAndTheNextIsNotShortened)
 {
-    harness::TestClock clock(kJustBeforeTheWrap, 1);
+    m_clock.now = kJustBeforeTheWrap;
+    m_clock.readings = 0;
     // The first reading after the start lies 40 ms on: the wait ends at once.
-    clock.JumpOnReading(2, 40);
-    portable::SetClock(&clock);
+    m_clock.JumpOnReading(2, 40);
     Frames(1);
-    EXPECT_EQ(clock.readings, 2) << "start, then one test that finds 40 ms gone";
-    clock.readings = 0;
+    EXPECT_EQ(m_clock.readings, 2) << "start, then one test that finds 40 ms gone";
+    m_clock.readings = 0;
     Frames(1);
-    EXPECT_EQ(clock.readings, 18) << "the next frame waits its full 17 ms";
-    portable::SetClock(&m_clock);
+    EXPECT_EQ(m_clock.readings, 18) << "the next frame waits its full 17 ms";
 }
 } // namespace
 } // namespace app_test
