@@ -72,8 +72,7 @@ inline void Plot(const Target& target, int x, int y, float z, uint32_t color)
 {
     if (target.depth != nullptr && target.depthTest)
     {
-        const size_t depthIndex =
-            static_cast<size_t>(y) * static_cast<size_t>(target.depthPitch) + static_cast<size_t>(x);
+        const size_t depthIndex = static_cast<size_t>(y) * static_cast<size_t>(target.width) + static_cast<size_t>(x);
         const uint32_t depth = QuantiseDepth(z);
         const uint32_t stored = target.depth[depthIndex];
         if (!DepthPasses(target.depthFunc, depth, stored >> 8))
