@@ -4,6 +4,7 @@
 #include "CaptureStdout.h"
 #include "RenderingFixture.h"
 #include "TestClock.h"
+#include "TracedCalls.h"
 
 #include "portable/fault_injection_control.h"
 #include "portable/software_device.h"
@@ -447,10 +448,9 @@ TEST_F(Engine, APacketThatFailsToDrawIsTracedAndStillFreed)
     EXPECT_EQ(m_presenter.FrameCount(), 1);
     const std::vector<std::string> lines = debug.Lines();
     ASSERT_EQ(lines.size(), 1u) << debug.Text();
-    EXPECT_TRUE(test_support::IsTraceLine(lines[0], "Source/cGraphicsRenderer.cpp", 211,
-                                          "_packet->m_font->DrawText(NULL, _packet->m_text.c_str(), -1, "
-                                          "&_packet->m_rect, _packet->m_flags | DT_NOCLIP, _packet->m_color)",
-                                          "D3DERR_INVALIDCALL (0x8876086c)"));
+    const test_support::TracedCall& traced = test_support::traced_calls::kDrawTextPacket;
+    EXPECT_TRUE(
+        test_support::IsTraceLine(lines[0], traced.file, traced.line, traced.text, "D3DERR_INVALIDCALL (0x8876086c)"));
     // The next frame draws its text again.
     EXPECT_EQ(TextsDrawn([this] { RenderControlsFrame(); }).size(), 2u); // measured, then drawn
 }

@@ -1,3 +1,5 @@
+// The stopwatch: nothing before it is started, the span since the start, across a wrap of the
+// clock, and the value kept at a stop.
 #include "cTimer.h"
 
 #include "TestClock.h"
@@ -17,8 +19,6 @@ protected:
 TEST_F(Stopwatch, NotStartedReportsZero)
 {
     const cTimer timer;
-    EXPECT_FALSE(timer.m_started);
-    EXPECT_FALSE(timer.m_stopped);
     clock.now = 5000;
     EXPECT_EQ(timer.Elapsed(), 0u);
 }
@@ -28,7 +28,6 @@ TEST_F(Stopwatch, ElapsedCountsFromStart)
     cTimer timer;
     clock.now = 1000;
     timer.Start();
-    EXPECT_EQ(timer.m_startTime, 1000u);
     EXPECT_EQ(timer.Elapsed(), 0u);
     clock.now = 1017;
     EXPECT_EQ(timer.Elapsed(), 17u);

@@ -241,8 +241,7 @@ TEST_F(DeviceReset, ResetPutsStatesTransformsAndBuffersBackToTheirDefaults)
     EXPECT_EQ(m_presenter.LastFrame().width, 640);
 }
 
-// The buffers of an unchanged size are kept and started afresh, and the frame a presenter still
-// shows is left as it was.
+// Reset starts with fresh buffers, and the frame a presenter still shows is left as it was.
 TEST_F(DeviceReset, ResetLeavesThePresentedFrameAlone)
 {
     ClearAll(0xFFFFFFFFu);
