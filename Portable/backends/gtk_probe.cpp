@@ -199,6 +199,15 @@ void DesktopProbe::Write() const
                      watched.painted ? 1 : 0, watched.late ? 1 : 0);
     }
     std::fclose(file);
+    if (!m_consoleText.empty())
+    {
+        const std::string consolePath = m_folder + "/console.txt";
+        if (FILE* console = std::fopen(consolePath.c_str(), "w"))
+        {
+            std::fwrite(m_consoleText.data(), 1, m_consoleText.size(), console);
+            std::fclose(console);
+        }
+    }
     if (m_lastFrameKept || m_lastFrame)
     {
         const FrameView last = m_lastFrameKept ? m_keptFrame.View() : m_lastFrame();

@@ -26,6 +26,7 @@
 //                     frame N checksum C painted 0|1 late 0|1
 //                                         the two frames presented after each key press
 //   last-frame.png  the last presented frame as the program drew it (the back buffer, unscaled)
+//   console.txt     the text each debug console window showed when it was closed, in order
 //
 // Checksums are computed only around key presses, so the probe costs next to nothing per frame
 // and benchmarks can keep it on. The folder must exist.
@@ -70,6 +71,9 @@ public:
     // the source above is then asked no more.
     void KeepLastFrame(const FrameView& frame);
 
+    // A debug console window closes, showing this text.
+    void ConsoleClosing(const std::string& shown) { m_consoleText += shown; }
+
     // Writes the report now (also done at exit).
     void Write() const;
 
@@ -109,6 +113,7 @@ private:
     int m_clientWidth = 0, m_clientHeight = 0;
     std::string m_filter = "none";
     std::function<FrameView()> m_lastFrame;
+    std::string m_consoleText;
     Image32 m_keptFrame;
     bool m_lastFrameKept = false;
 };
