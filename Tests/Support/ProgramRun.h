@@ -1,3 +1,5 @@
+// Running the real program, as a user would run it headless, from the tests: its script, its
+// settings and its folder in, its exit status and the files it wrote out.
 #pragma once
 
 #include <functional>
