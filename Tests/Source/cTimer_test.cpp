@@ -2,6 +2,7 @@
 // clock, and the value kept at a stop.
 #include "cTimer.h"
 
+#include "Installed.h"
 #include "TestClock.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,8 @@ namespace
 class Stopwatch : public ::testing::Test
 {
 protected:
-    void SetUp() override { portable::SetClock(&clock); }
-    void TearDown() override { portable::SetClock(nullptr); }
     harness::TestClock clock; // stands still until the test moves it
+    harness::InstalledClock installed{&clock};
 };
 
 TEST_F(Stopwatch, NotStartedReportsZero)
