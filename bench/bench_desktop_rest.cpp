@@ -1,10 +1,11 @@
 // The desktop at rest and with a key held, measured on private displays by desktop_rest.sh (the
 // program itself in its window, driven as the desktop tests drive it). Each figure beside its
-// yardstick from the same run:
+// yardstick from the same run (QUORVANE_BENCH_PROGRAM=PATH measures another build instead):
 //   Rest:        program_cpu_share and xserver_cpu_share over 20 s with nothing pressed, and
 //                their sum beside the 3 % of a core the desktop may take at rest; beside them
 //                idle_gtk_cpu_share, an idle GTK window in the same X server (idle_gtk_window.c);
 //                wakeups_per_s, the program's context switches per second
+//                rest_present_median_us, one Present at rest (finding that nothing changed)
 //   Held/X11, Held/Wayland: painted_per_s with D held (every frame differs) beside pace_per_s,
 //                the 58.8 frames per second of the program's 17 ms frame
 #include <benchmark/benchmark.h>
@@ -20,8 +21,11 @@ constexpr double kPacePerSecond = 1000.0 / 17.0;
 
 std::map<std::string, double> Figures(const char* mode)
 {
-    const std::string command = std::string("bash '") + QUORVANE_DESKTOP_REST_SCRIPT + "' " + mode + " '" +
-                                QUORVANE_PROGRAM + "' '" + QUORVANE_IDLE_WINDOW + "' /tmp/quorvane-desktop-rest";
+    // QUORVANE_BENCH_PROGRAM may name another build of the program (an older one, to compare).
+    const char* other = std::getenv("QUORVANE_BENCH_PROGRAM");
+    const std::string program = other != nullptr && other[0] != '\0' ? other : QUORVANE_PROGRAM;
+    const std::string command = std::string("bash '") + QUORVANE_DESKTOP_REST_SCRIPT + "' " + mode + " '" + program +
+                                "' '" + QUORVANE_IDLE_WINDOW + "' /tmp/quorvane-desktop-rest";
     std::map<std::string, double> figures;
     FILE* output = popen(command.c_str(), "r");
     if (output == nullptr)
