@@ -4,7 +4,8 @@
 #include "cLink.h"
 
 // What one solve of the chain finds: the three angles its trace reports and the points it places.
-// A target out of reach leaves the angles (but phi) and the joint and end not-a-number.
+// A target out of reach leaves the joint and the end not-a-number, and with them each angle that
+// could not be found.
 struct cChainSolution
 {
     float m_phi;          // first rotation, about Z, that brings the target onto the XZ plane

@@ -3,7 +3,10 @@
 #include "Platform.h"
 #include "cTextPacket.h"
 
-// What the capability check found: the two shader-3.0 flags start true and are only ever cleared.
+// What the capability check found. Only m_capsFlags is used, by CreateDevice. The two shader-3.0
+// flags (they start true and are only ever cleared) and the two copied counts are the rest of the
+// record the check fills at start-up; nothing in this program reads them, since it draws with
+// neither shaders nor more than one render target, and they are kept as the record is defined.
 struct cDeviceCaps
 {
     bool m_pixelShader30 = true;
@@ -28,7 +31,9 @@ public:
     cGraphicsRenderer(const cGraphicsRenderer&) = delete;
     cGraphicsRenderer& operator=(const cGraphicsRenderer&) = delete;
 
-    bool Initialize(HWND _hWnd); // always true
+    // Always true: like every step of start-up it answers with a bool, and a failing call in it is
+    // traced and passed over rather than answered (the engine goes on with what was made).
+    bool Initialize(HWND _hWnd);
     // The adapter checks and the capability decisions: the vertex processing and the shader flags.
     void CheckDeviceCaps();
     void SetProjection(); // 45 degree vertical field of view, back-buffer aspect, 0.1 to 1000

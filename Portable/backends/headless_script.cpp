@@ -7,6 +7,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 
 namespace portable::headless
@@ -72,7 +76,7 @@ struct Line
 
     bool Fail(const std::string& what)
     {
-        error = "script line " + std::to_string(number) + ": " + what + ": " + source;
+        error = ShownLine("script line " + std::to_string(number) + ": " + what + ": " + source);
         return false;
     }
 
@@ -270,6 +274,89 @@ UINT KeyCode(const std::string& word)
     return script::KeyNamed(word);
 }
 
+std::string ShownLine(const std::string& message)
+{
+    std::string shown;
+    for (const char c : message)
+    {
+        if (c == '\0')
+        {
+            shown += "\\0";
+        }
+        else
+        {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error)
+{
+    const std::string cannot = "Cannot read the script " + path + ": ";
+    // Opened without waiting: a FIFO with no writer would otherwise hold the start-up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+    {
+        error = cannot + std::strerror(errno) + ".";
+        return false;
+    }
+    struct stat status
+    {
+    };
+    std::string refusal;
+    if (::fstat(fd, &status) != 0)
+    {
+        refusal = std::strerror(errno);
+    }
+    else if (S_ISDIR(status.st_mode))
+    {
+        refusal = "it is a folder, not a file";
+    }
+    else if (!S_ISREG(status.st_mode))
+    {
+        refusal = "it is not a regular file";
+    }
+    else if (static_cast<unsigned long long>(status.st_size) > script::kMostScriptBytes)
+    {
+        refusal = "it holds " + std::to_string(status.st_size) + " bytes, more than the " +
+                  std::to_string(script::kMostScriptBytes >> 20) + " MiB a script may hold";
+    }
+    text.clear();
+    char buffer[65536];
+    while (refusal.empty())
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n < 0)
+        {
+            refusal = std::strerror(errno);
+            break;
+        }
+        if (n == 0)
+        {
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > script::kMostScriptBytes)
+        {
+            refusal =
+                "it holds more than the " + std::to_string(script::kMostScriptBytes >> 20) + " MiB a script may hold";
+        }
+    }
+    ::close(fd);
+    if (!refusal.empty())
+    {
+        text.clear();
+        error = cannot + refusal + ".";
+        return false;
+    }
+    return true;
+}
+
 bool ParseScript(const std::string& text, std::vector<Command>& commands, std::string& error)
 {
     commands.clear();
@@ -282,6 +369,12 @@ bool ParseScript(const std::string& text, std::vector<Command>& commands, std::s
         if (!source.empty() && source.back() == '\r')
         {
             source.pop_back();
+        }
+        if (source.size() > script::kMostLineLength)
+        {
+            error = "script line " + std::to_string(number) + ": longer than the " +
+                    std::to_string(script::kMostLineLength) + " characters a line may hold";
+            return false;
         }
         const size_t first = source.find_first_not_of(" \t");
         if (first == std::string::npos || source[first] == '#')

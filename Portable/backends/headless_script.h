@@ -22,10 +22,20 @@ struct Command
     std::string text;
 };
 
-// Parses the script. Numbers are decimal or 0x hex (a leading zero does not make octal); ids are
+// Reads the script file whole into text. False with one sentence in error when it is not a
+// regular file that can be read (a folder, a FIFO, a device, a missing or unreadable file) or
+// holds more than script::kMostScriptBytes; a file that is too big is not read.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
+
+// Parses the script. A line longer than script::kMostLineLength is refused and nothing after it
+// is read. Numbers are decimal or 0x hex (a leading zero does not make octal); ids are
 // numbers or the names Resources/resource.h defines. On failure returns false with error naming
 // the line number and its text.
 bool ParseScript(const std::string& text, std::vector<Command>& commands, std::string& error);
+
+// A message that quotes a script line, as it is shown: a NUL byte as \0, so that the rest of it
+// still shows.
+std::string ShownLine(const std::string& message);
 
 // The virtual-key code of a key name (RETURN, NUMPAD8, W, F10, ...; case does not matter, VK_ may
 // lead) or of a code in decimal or 0x hex; 0 when it names no key in 1..254.

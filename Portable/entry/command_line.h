@@ -19,13 +19,13 @@ struct CommandLineAnswer
     std::string standardError;
 };
 
-// Reads argv[1] .. argv[argc - 1] in order; the first --help (-h), --version or unknown argument
-// decides. `headlessGuide` is where the user can read about the headless mode
-// (DocumentLocation("docs/headless.md")).
+// The command line is empty, or one --help (-h) or --version alone; anything else, an argument
+// after either of them included, is refused with exit code 2. `headlessGuide` is where the user
+// can read about the headless mode (DocumentLocation("docs/headless.md")).
 CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const std::string& headlessGuide);
 
-// The --help text: what the program is, its keys, its settings and where the headless mode is
-// described.
+// The --help text, every line within 80 columns: what the program is, its keys, its settings
+// and where the headless mode is described.
 std::string HelpText(const std::string& headlessGuide);
 
 // "Quorvane <version>", the --version line without its line end.

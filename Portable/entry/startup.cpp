@@ -3,6 +3,7 @@
 
 #include "portable/backend.h"
 #include "portable/last_frame.h"
+#include "portable/output_files.h"
 #include "portable/recording.h"
 #include "portable/settings.h"
 #include "quorvane_version.h"
@@ -19,6 +20,31 @@ namespace portable
 {
 namespace
 {
+// Names the file of one record's setting (none set: nothing) and asks whether it can be written,
+// in place or through a file beside it that replaces it, without making anything.
+bool PlanRecord(const char* setting, const char* what, bool replaced, std::string& error)
+{
+    const std::string path = Setting(setting);
+    if (path.empty())
+    {
+        return true;
+    }
+    if (!PlanFile({setting, what, path}, error))
+    {
+        return false;
+    }
+    // The headless backend makes its output folder before the records are made: a record may go
+    // in it.
+    const std::string outputFolder = Setting("QUORVANE_PLATFORM") == "headless" ? Setting("QUORVANE_OUT") : "";
+    std::string why;
+    if (replaced ? CanMakeFileBeside(path, why, outputFolder) : CanWriteInPlace(path, why, outputFolder))
+    {
+        return true;
+    }
+    error = std::string("Cannot write ") + what + " " + path + ": " + why + ".";
+    return false;
+}
+
 const char* const kHeadlessHint = "set QUORVANE_PLATFORM=headless to run the program without a display";
 } // namespace
 
@@ -47,6 +73,12 @@ bool StartBackendFromSettings(BackendStarter startDesktop, std::string& error)
     }
     error = "No display is available for the program's window (" + why + "); " + kHeadlessHint + ".";
     return false;
+}
+
+bool PlanRunRecordsFromSettings(std::string& error)
+{
+    return PlanRecord("QUORVANE_RECORD", "the recording", false, error) &&
+           PlanRecord("QUORVANE_LAST_FRAME", "the last frame to", true, error);
 }
 
 bool StartRunRecordsFromSettings(std::string& error)
@@ -78,6 +110,7 @@ bool StartRunRecordsFromSettings(std::string& error)
 void DetachStandardOutput()
 {
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0)
     {

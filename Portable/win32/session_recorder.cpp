@@ -5,13 +5,8 @@
 
 #include "portable/recording.h"
 #include "portable/script_vocabulary.h"
-#include "portable/write_all.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace portable::win32
 {
@@ -116,10 +111,10 @@ bool SessionRecorder::Start(const std::string& path, const std::vector<std::stri
     {
         return true;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    std::string why;
+    if (!m_file.Open(path, why))
     {
-        error = "Cannot write the recording " + path + ": " + std::strerror(errno) + ".";
+        error = "Cannot write the recording " + path + ": " + why + ".";
         return false;
     }
     std::string text;
@@ -127,15 +122,14 @@ bool SessionRecorder::Start(const std::string& path, const std::vector<std::stri
     {
         text += "# " + line + "\n";
     }
-    std::string why;
-    if (!WriteAll(fd, text, &why))
+    if (!m_file.Append(text, why))
     {
-        ::close(fd);
         error = "Cannot write the recording " + path + ": " + why + ".";
         return false;
     }
-    m_fd = fd;
     m_path = path;
+    m_size = text.size();
+    m_lines = static_cast<long>(header.size());
     return true;
 }
 
@@ -346,16 +340,35 @@ void SessionRecorder::LeftOut(const std::string& what)
 
 void SessionRecorder::WriteLine(const std::string& line)
 {
-    std::string why;
-    if (m_fd < 0 || WriteAll(m_fd, line + "\n", &why))
+    if (!Recording())
     {
         return;
     }
-    // The program goes on; what it was given so far is on file.
-    std::fprintf(stderr, "quorvane: cannot write the recording %s (%s); the recording stops here.\n", m_path.c_str(),
-                 why.c_str());
-    ::close(m_fd);
-    m_fd = -1;
+    const std::string text = line + "\n";
+    if (m_size + text.size() > script::kMostScriptBytes)
+    {
+        Stop("it has reached the " + std::to_string(script::kMostScriptBytes >> 20) + " MiB a script may hold");
+        return;
+    }
+    std::string why;
+    if (!m_file.Append(text, why))
+    {
+        Stop(why);
+        return;
+    }
+    m_size += text.size();
+    ++m_lines;
+}
+
+void SessionRecorder::Stop(const std::string& why)
+{
+    // The program goes on; what it was given up to the last whole line is on file and replays.
+    m_file.Close();
+    std::fprintf(stderr,
+                 "quorvane: cannot write the recording %s (%s); the recording stops after line %ld, the last "
+                 "whole line on file.\n",
+                 m_path.c_str(), why.c_str(), m_lines);
+    NoteOutputFailure();
 }
 } // namespace portable::win32
 

@@ -310,7 +310,7 @@ TEST(Recording, FilesThatCannotBeWrittenStopTheRunBeforeTheProgramStarts)
         const char* file;
     } cases[] = {
         {"QUORVANE_RECORD", "Cannot write the recording no-such-folder/file: ", "no-such-folder/file"},
-        {"QUORVANE_RECORD", "Cannot write the recording /dev/full: No space left on device.", "/dev/full"},
+        {"QUORVANE_RECORD", "Cannot write the recording /dev/full: it is not a regular file.", "/dev/full"},
         {"QUORVANE_LAST_FRAME", "Cannot write the last frame to no-such-folder/file: ", "no-such-folder/file"}};
     for (const auto& each : cases)
     {

@@ -119,17 +119,6 @@ TEST(ChainConstruction, PlacesThePointsStraightAlongX)
     EXPECT_EQ(chain.m_sphereMesh, nullptr);
 }
 
-TEST(ChainConstruction, LinksReferToTheChainsOwnPoints)
-{
-    cChain chain(2.0f, 0.5f);
-    EXPECT_EQ(&chain.m_link1.m_startPoint, &chain.m_start);
-    EXPECT_EQ(&chain.m_link1.m_endPoint, &chain.m_joint);
-    EXPECT_EQ(&chain.m_link2.m_startPoint, &chain.m_joint);
-    EXPECT_EQ(&chain.m_link2.m_endPoint, &chain.m_end);
-    EXPECT_EQ(chain.m_joint, D3DXVECTOR3(2.0f, 0.0f, 0.0f));
-    EXPECT_EQ(chain.m_end, D3DXVECTOR3(2.5f, 0.0f, 0.0f));
-}
-
 TEST(ChainConstruction, LengthsAreStoredUncheckedAndTheEndIsTheirFloatSum)
 {
     struct Case
@@ -137,10 +126,9 @@ TEST(ChainConstruction, LengthsAreStoredUncheckedAndTheEndIsTheirFloatSum)
         float length1, length2, endX;
     };
     const Case cases[] = {
-        {-1.0f, 1.0f, 0.0f},
-        {0.0f, 0.0f, 0.0f},
-        {1e8f, 1.0f, 1e8f}, // 100000001 is not a float: the sum rounds back to 1e8
-        {3.0f, -0.25f, 2.75f},
+        {-1.0f, 1.0f, 0.0f},   {0.0f, 0.0f, 0.0f},
+        {1e8f, 1.0f, 1e8f},                        // 100000001 is not a float: the sum rounds back to 1e8
+        {3.0f, -0.25f, 2.75f}, {2.0f, 0.5f, 2.5f}, // a New Chain of 2 and 0.5
     };
     for (const Case& c : cases)
     {

@@ -56,17 +56,6 @@ int TracedLineNumber(const std::string& _trace)
 class EngineLostDevice : public test_support::EngineTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        portable::SetClock(&m_clock);
-    }
-    void TearDown() override
-    {
-        portable::SetClock(nullptr);
-        EngineTest::TearDown();
-    }
-
     // The calls of one frame update (the controls text queued, the frame rendered), as "call args".
     std::vector<std::string> JournaledFrame(bool _withText = true)
     {
@@ -97,6 +86,7 @@ protected:
     }
 
     TestClock m_clock; // stands still; every Sleep is recorded
+    harness::InstalledClock m_clockInstalled{&m_clock};
 };
 
 // Lost for five frames, then not reset: five frames sleep and show nothing, the sixth resets the

@@ -35,12 +35,6 @@ protected:
     // Journal texts are compared on their beginning: the journal shortens long texts.
     static constexpr size_t kArgsKept = 48;
 
-    void TearDown() override
-    {
-        portable::SetClock(nullptr);
-        EngineTest::TearDown();
-    }
-
     // The journal of one call of `_work`, reduced to "call args" texts of the calls named.
     template <typename Work> std::vector<std::string> Journaled(Work _work, const std::vector<std::string>& _only)
     {
@@ -469,7 +463,7 @@ TEST_F(Engine, ALostDeviceSkipsFramesAndKeepsTheirText)
 {
     StartLikeTheApplication();
     TestClock clock;
-    portable::SetClock(&clock);
+    const harness::InstalledClock installed(&clock);
     const D3DXCOLOR white(255.0f, 255.0f, 255.0f, 255.0f);
     faults::SetCooperativeLevel(D3DERR_DEVICELOST, 3);
     for (int frame = 1; frame <= 3; ++frame)
@@ -497,7 +491,7 @@ TEST_F(Engine, ADeviceNotResetIsResetAndTheFrameDrawn)
 {
     StartLikeTheApplication();
     TestClock clock;
-    portable::SetClock(&clock);
+    const harness::InstalledClock installed(&clock);
     faults::SetCooperativeLevel(D3DERR_DEVICENOTRESET, 1);
     RenderControlsFrame();
     EXPECT_EQ(faults::CallCount("IDirect3DDevice9::Reset"), 1);
@@ -510,7 +504,7 @@ TEST_F(Engine, AnInternalDriverErrorSkipsTheFrameWithoutSleeping)
 {
     StartLikeTheApplication();
     TestClock clock;
-    portable::SetClock(&clock);
+    const harness::InstalledClock installed(&clock);
     faults::SetCooperativeLevel(D3DERR_DRIVERINTERNALERROR, 2);
     RenderControlsFrame();
     RenderControlsFrame();

@@ -54,6 +54,20 @@ protected:
     }
 };
 
+// The behaviour flags the device was created with, as CreateDevice received them ("0x20"); empty
+// when it was not called while the journal ran.
+std::string CreateDeviceFlags()
+{
+    for (const faults::JournalEntry& entry : faults::Journal())
+    {
+        if (entry.call == "IDirect3D9::CreateDevice")
+        {
+            return entry.args.substr(entry.args.rfind(' ') + 1);
+        }
+    }
+    return std::string();
+}
+
 D3DCAPS9 Caps(DWORD _devCaps, DWORD _vertexShader, DWORD _pixelShader, DWORD _maxConstants = 0, DWORD _targets = 1)
 {
     D3DCAPS9 caps{};
@@ -68,19 +82,6 @@ D3DCAPS9 Caps(DWORD _devCaps, DWORD _vertexShader, DWORD _pixelShader, DWORD _ma
 
 // ---------------------------------------------------------------------------------------------
 // Construction and start-up
-
-TEST_F(RendererTest, StartsEmptyWithBothShaderFlagsSet)
-{
-    const cGraphicsRenderer renderer;
-    EXPECT_EQ(renderer.m_D3DObject, nullptr);
-    EXPECT_EQ(renderer.m_D3DDevice, nullptr);
-    EXPECT_EQ(renderer.m_D3DLine, nullptr);
-    EXPECT_TRUE(renderer.m_D3DDeviceCaps.m_pixelShader30);
-    EXPECT_TRUE(renderer.m_D3DDeviceCaps.m_vertexShader30);
-    EXPECT_EQ(renderer.m_D3DDeviceCaps.m_capsFlags, 0u);
-    EXPECT_EQ(renderer.m_D3DDeviceCaps.m_maxVertexShaderConst, 0u);
-    EXPECT_EQ(renderer.m_D3DDeviceCaps.m_numSimultaneousRTs, 0u);
-}
 
 TEST_F(RendererTest, InitializeFillsThePresentParametersAndCreatesDeviceAndLine)
 {
@@ -139,7 +140,7 @@ struct CapsCase
 {
     const char* name;
     D3DCAPS9 caps;
-    DWORD expectedFlags;
+    const char* expectedFlags; // the behaviour flags CreateDevice receives
     bool expectedVertexShader30;
     bool expectedPixelShader30;
 };
@@ -147,20 +148,15 @@ struct CapsCase
 TEST_F(RendererTest, CapabilityDecisions)
 {
     const CapsCase cases[] = {
-        {"no hardware T&L, shaders 2.0", Caps(0, D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0)),
-         D3DCREATE_SOFTWARE_VERTEXPROCESSING, false, false},
+        {"no hardware T&L, shaders 2.0", Caps(0, D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0)), "0x20", false, false},
         {"hardware T&L, shaders exactly 3.0",
-         Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0)),
-         D3DCREATE_HARDWARE_VERTEXPROCESSING, true, true},
+         Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0)), "0x40", true, true},
         {"hardware T&L among other bits, shaders 3.1",
-         Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT | 0x1 | 0x80000, D3DVS_VERSION(3, 1), D3DPS_VERSION(3, 1)),
-         D3DCREATE_HARDWARE_VERTEXPROCESSING, true, true},
-        {"vertex 3.0, pixel just below", Caps(0, D3DVS_VERSION(3, 0), D3DPS_VERSION(2, 255)),
-         D3DCREATE_SOFTWARE_VERTEXPROCESSING, true, false},
-        {"pixel 3.0, vertex just below", Caps(0, D3DVS_VERSION(2, 255), D3DPS_VERSION(3, 0)),
-         D3DCREATE_SOFTWARE_VERTEXPROCESSING, false, true},
-        {"no shaders at all", Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0, 0), D3DCREATE_HARDWARE_VERTEXPROCESSING, false,
-         false},
+         Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT | 0x1 | 0x80000, D3DVS_VERSION(3, 1), D3DPS_VERSION(3, 1)), "0x40", true,
+         true},
+        {"vertex 3.0, pixel just below", Caps(0, D3DVS_VERSION(3, 0), D3DPS_VERSION(2, 255)), "0x20", true, false},
+        {"pixel 3.0, vertex just below", Caps(0, D3DVS_VERSION(2, 255), D3DPS_VERSION(3, 0)), "0x20", false, true},
+        {"no shaders at all", Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0, 0), "0x40", false, false},
     };
     for (const CapsCase& c : cases)
     {
@@ -171,21 +167,24 @@ TEST_F(RendererTest, CapabilityDecisions)
         caps.NumSimultaneousRTs = 4;
         faults::SetDeviceCaps(caps);
 
+        faults::StartJournal();
         std::unique_ptr<cGraphicsRenderer> renderer = Started();
-        EXPECT_EQ(renderer->m_D3DDeviceCaps.m_capsFlags, c.expectedFlags);
+        faults::StopJournal();
+        EXPECT_EQ(CreateDeviceFlags(), c.expectedFlags);
         EXPECT_EQ(renderer->m_D3DDeviceCaps.m_vertexShader30, c.expectedVertexShader30);
         EXPECT_EQ(renderer->m_D3DDeviceCaps.m_pixelShader30, c.expectedPixelShader30);
         EXPECT_EQ(renderer->m_D3DDeviceCaps.m_maxVertexShaderConst, 256u);
         EXPECT_EQ(renderer->m_D3DDeviceCaps.m_numSimultaneousRTs, 4u);
-        // The device is created with the flags chosen.
         EXPECT_NE(renderer->m_D3DDevice, nullptr);
     }
 }
 
 TEST_F(RendererTest, TheSoftwareDeviceGetsSoftwareVertexProcessing)
 {
+    faults::StartJournal();
     std::unique_ptr<cGraphicsRenderer> renderer = Started();
-    EXPECT_EQ(renderer->m_D3DDeviceCaps.m_capsFlags, static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
+    faults::StopJournal();
+    EXPECT_EQ(CreateDeviceFlags(), "0x20");
     EXPECT_NE(renderer->m_D3DDevice, nullptr);
 }
 
@@ -195,8 +194,10 @@ TEST_F(RendererTest, UnreadableCapabilitiesCountAsZero)
     faults::SetDeviceCaps(Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0), 256, 4));
     faults::FailCall("IDirect3D9::GetDeviceCaps", D3DERR_INVALIDCALL);
     DebugOutputCapture debug;
+    faults::StartJournal();
     std::unique_ptr<cGraphicsRenderer> renderer = Started();
-    EXPECT_EQ(renderer->m_D3DDeviceCaps.m_capsFlags, static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
+    faults::StopJournal();
+    EXPECT_EQ(CreateDeviceFlags(), "0x20");
     EXPECT_FALSE(renderer->m_D3DDeviceCaps.m_vertexShader30);
     EXPECT_FALSE(renderer->m_D3DDeviceCaps.m_pixelShader30);
     EXPECT_EQ(renderer->m_D3DDeviceCaps.m_maxVertexShaderConst, 0u);

@@ -69,7 +69,7 @@ std::string MakeRunFolder(const std::string& prefix)
 harness::LaunchOptions HeadlessLaunch(const std::string& folder, const ProgramRunOptions& options)
 {
     harness::LaunchOptions launch;
-    launch.command = {ProgramPath()};
+    launch.command = ProgramCommand();
     launch.folder = folder;
     launch.outputPath = folder + "/stdout.txt";
     launch.errorPath = folder + "/stderr.txt";
@@ -119,6 +119,27 @@ void ReadOutputs(ProgramRunResult& result)
 std::string ProgramPath()
 {
     return QUORVANE_EXECUTABLE;
+}
+
+std::vector<std::string> ProgramCommand()
+{
+    const char* command = std::getenv("QUORVANE_TEST_PROGRAM");
+    if (command == nullptr)
+    {
+        return {ProgramPath()};
+    }
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    std::string word;
+    while (in >> word)
+    {
+        words.push_back(word);
+    }
+    if (words.empty())
+    {
+        words.push_back(ProgramPath());
+    }
+    return words;
 }
 
 std::string ProgramRunResult::ReadFile(const std::string& name) const

@@ -33,6 +33,10 @@ enum class Verb
 // the most text one "type" line takes (the program reads 255 characters of an edit).
 constexpr long kMostFramesInALine = 100000000;
 constexpr size_t kMostTypedText = 4096;
+// The most a script may hold, and the longest line: far beyond any session (a recording of hours
+// of typing), they keep a wrong file (a disk image, /dev/zero) from being read into memory.
+constexpr size_t kMostScriptBytes = 8u << 20;
+constexpr size_t kMostLineLength = 8192;
 
 // The command word of a verb: "frames", "down", ..., "console-close".
 const char* WordOf(Verb verb);

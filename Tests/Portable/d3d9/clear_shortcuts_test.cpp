@@ -10,6 +10,7 @@
 // pixel in which a presented frame differs from the one its device presented before lies in a
 // tile that the frame was said to differ in (frame_changes.h).
 #include "CaptureStdout.h"
+#include "Installed.h"
 #include "ProgramPresentParameters.h"
 #include "SoftwareDeviceFixture.h"
 
@@ -336,7 +337,7 @@ TEST(ClearShortcuts, RandomDeviceCallsGiveTheReferenceModesPixelsAndDepth)
 {
     portable::faults::Reset();
     CopyingPresenter presenter;
-    portable::SetPresenter(&presenter);
+    const harness::InstalledPresenter installed(&presenter);
     DeviceTwin fast, reference;
     fast.Create(false);
     reference.Create(true);
@@ -369,7 +370,6 @@ TEST(ClearShortcuts, RandomDeviceCallsGiveTheReferenceModesPixelsAndDepth)
             << "depth after frame " << frame;
     }
     EXPECT_GT(framesWithFewChanges, 0) << "no frame was said to be unchanged anywhere";
-    portable::SetPresenter(nullptr);
     fast.Release();
     reference.Release();
     portable::faults::Reset();
@@ -457,9 +457,9 @@ TEST(ClearShortcuts, ProgramFramesGiveTheReferenceModesPixelsAndDepth)
 {
     portable::faults::Reset();
     VirtualClock clock;
-    portable::SetClock(&clock);
+    const harness::InstalledClock clockInstalled(&clock);
     CopyingPresenter presenter;
-    portable::SetPresenter(&presenter);
+    const harness::InstalledPresenter presenterInstalled(&presenter);
     {
         ProgramTwins twins;
         std::mt19937 random(17);
@@ -544,8 +544,6 @@ TEST(ClearShortcuts, ProgramFramesGiveTheReferenceModesPixelsAndDepth)
         EXPECT_GT(portable::faults::CallCount("IDirect3DDevice9::Reset"), 0) << "no lost device was reset";
         EXPECT_GT(framesWithFewChanges, 0) << "no frame was said to be unchanged anywhere";
     }
-    portable::SetPresenter(nullptr);
-    portable::SetClock(nullptr);
     portable::faults::Reset();
 }
 } // namespace

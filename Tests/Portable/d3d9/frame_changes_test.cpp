@@ -3,6 +3,7 @@
 // drew, every tile after a write through the back buffer, and no map at all where the device
 // cannot tell (its first frame, a clear to another colour, a Reset). That the map holds every
 // pixel that does differ is checked over random scenes in clear_shortcuts_test.cpp.
+#include "Installed.h"
 #include "SoftwareDeviceFixture.h"
 
 #include <gtest/gtest.h>
@@ -49,17 +50,8 @@ public:
 class FrameChanges : public test_support::SoftwareDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        SoftwareDeviceTest::SetUp();
-        portable::SetPresenter(&m_presenter);
-    }
-    void TearDown() override
-    {
-        portable::SetPresenter(nullptr);
-        SoftwareDeviceTest::TearDown();
-    }
     TilesPresenter m_presenter;
+    const harness::InstalledPresenter m_installed{&m_presenter};
 };
 
 constexpr uint32_t kBlack = 0xFF000000u;
