@@ -24,7 +24,7 @@ struct Setting
 
 const Setting kSettings[] = {
     {"QUORVANE_PLATFORM=headless|desktop", "run without a display, scripted; or in a window (the default)"},
-    {"QUORVANE_SCRIPT=FILE", "the headless run's input, one command a line"},
+    {"QUORVANE_SCRIPT=FILE", "a headless run's input, a command a line"},
     {"QUORVANE_OUT=DIR", "where a headless run writes console.txt, debug.txt and its captures"},
     {"QUORVANE_CLOCK=virtual|real", "a virtual millisecond clock (same run every time), or the system's"},
     {"QUORVANE_RECORD=FILE", "record the session, on the desktop or headless, as a headless script"},

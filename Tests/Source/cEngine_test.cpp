@@ -1,3 +1,5 @@
+// The engine: its start-up, the calls of one frame in order, what the frames show, the text queue
+// and the frames skipped or reset while the device is lost or not reset.
 #include "cApplication.h"
 #include "cEngine.h"
 

@@ -1,3 +1,5 @@
+// The font manager: fonts filed by face name, the packet queue measured and drawn newest first,
+// and each failed font call traced at its line.
 #include "cFontManager.h"
 
 #include "RecordingFont.h"

@@ -1,3 +1,5 @@
+// The graphics renderer: its start-up (present parameters, device, line), the capability
+// decisions, the projection, the frame's start and lines, and each failed call traced at its line.
 #include "cGraphicsRenderer.h"
 
 #include "CountingDevice.h"
