@@ -1,9 +1,10 @@
 // GTK 3 desktop backend: where a presented frame differs from the one on the screen.
-// Implements FindChanges of gtk_parts.h. Both frames carry their storage's tile record
-// (presenter.h): outside the tiles that either record marks, both hold their clear colour, so
-// with the same clear colour only those tiles need comparing. At rest the program draws its text,
-// axes and chain into a few hundred of the 3072 tiles of a 1024 x 768 frame, and each compared
-// tile costs a 64-byte comparison per row, far less than painting it.
+// Implements FindChanges of gtk_parts.h. The device tells with each frame the tiles in which it
+// may differ from the frame presented before it (FrameView::changedTiles, from its record of
+// what it drew into each buffer since that buffer's clear); only those tiles are compared with
+// the frame held before, row by row. At rest the program draws its text, axes and chain into a
+// few hundred of the 3072 tiles of a 1024 x 768 frame, and each compared tile costs a 64-byte
+// comparison per row, far less than painting it.
 #include "gtk_parts.h"
 
 #include <algorithm>
@@ -13,24 +14,16 @@ namespace portable::gtk
 {
 namespace
 {
-bool SameGeometry(const FrameView& a, const FrameView& b)
-{
-    return a.width == b.width && a.height == b.height && a.tiles.across == b.tiles.across &&
-           a.tiles.down == b.tiles.down && a.tiles.shift == b.tiles.shift;
-}
-
 bool Comparable(const FrameView& shown, const FrameView& next)
 {
-    if (shown.pixels == nullptr || next.pixels == nullptr || shown.tiles.written == nullptr ||
-        next.tiles.written == nullptr || !SameGeometry(shown, next) || shown.tiles.shift <= 0 ||
-        shown.tiles.shift > 12 || shown.tiles.clearColour != next.tiles.clearColour)
+    if (shown.pixels == nullptr || next.pixels == nullptr || next.changedTiles == nullptr ||
+        shown.width != next.width || shown.height != next.height || next.changedTileSize <= 0 ||
+        next.changedTileSize > 4096)
     {
         return false;
     }
     // The record must cover the frame exactly.
-    const int tile = 1 << shown.tiles.shift;
-    return shown.tiles.across == (shown.width + tile - 1) / tile &&
-           shown.tiles.down == (shown.height + tile - 1) / tile;
+    return next.changedTilesAcross == (next.width + next.changedTileSize - 1) / next.changedTileSize;
 }
 
 bool TileDiffers(const FrameView& a, const FrameView& b, const FrameBox& box)
@@ -57,21 +50,20 @@ FrameChanges FindChanges(const FrameView& shown, const FrameView& next)
         changes.all = true;
         return changes;
     }
-    const FrameTiles& tiles = next.tiles;
-    const int tile = 1 << tiles.shift;
+    const int tile = next.changedTileSize;
+    const int across = next.changedTilesAcross;
+    const int down = (next.height + tile - 1) / tile;
     std::vector<FrameBox> row;          // this tile row's runs of changed tiles
     std::vector<size_t> open, nextOpen; // boxes that end where this tile row begins
-    for (int tileRow = 0; tileRow < tiles.down; ++tileRow)
+    for (int tileRow = 0; tileRow < down; ++tileRow)
     {
         const int top = tileRow * tile;
         const int bottom = std::min(top + tile, next.height);
-        const size_t offset = static_cast<size_t>(tileRow) * static_cast<size_t>(tiles.across);
-        const uint8_t* marksShown = shown.tiles.written + offset;
-        const uint8_t* marksNext = next.tiles.written + offset;
+        const uint8_t* marks = next.changedTiles + static_cast<size_t>(tileRow) * static_cast<size_t>(across);
         row.clear();
-        for (int column = 0; column < tiles.across; ++column)
+        for (int column = 0; column < across; ++column)
         {
-            if (marksShown[column] == 0 && marksNext[column] == 0)
+            if (marks[column] == 0)
             {
                 continue;
             }

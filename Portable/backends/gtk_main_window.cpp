@@ -132,6 +132,7 @@ void MainWindow::Present(const FrameView& frame, const std::shared_ptr<const voi
     const FrameChanges changes = m_screenCurrent ? FindChanges(m_painter.Shown(), frame) : FrameChanges{true, {}};
     if (!m_painter.Hold(frame, owner))
     {
+        m_screenCurrent = false; // the next frame's changes are told against this one
         return;
     }
     if (DesktopProbe* probe = DesktopProbe::Get())

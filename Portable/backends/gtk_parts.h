@@ -95,9 +95,9 @@ struct FrameChanges
     bool None() const { return !all && boxes.empty(); }
 };
 
-// Where `next` differs from `shown`, comparing only the tiles that either frame's record marks
-// (FrameTiles, presenter.h). Everywhere when that cannot be told: a frame without a record,
-// frames of other sizes or clear colours.
+// Where `next` differs from `shown`, the frame presented before it, comparing only the tiles in
+// which the device says it may differ (FrameView::changedTiles). Everywhere when that cannot be
+// told: no such tiles, no frame shown before, frames of other sizes.
 FrameChanges FindChanges(const FrameView& shown, const FrameView& next);
 
 // ---- gtk_frame_scale.cpp ------------------------------------------------------------------

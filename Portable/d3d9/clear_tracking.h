@@ -7,8 +7,6 @@
 // written, since the record cannot see what is written through it.
 #pragma once
 
-#include "portable/presenter.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -37,12 +35,8 @@ public:
     // One byte per tile, rows of `Across()` tiles: nonzero once written. The rasteriser writes it
     // directly, at ((y >> kTileShift) * Across() + (x >> kTileShift)).
     uint8_t* Map() { return m_tiles.data(); }
+    const std::vector<uint8_t>& Tiles() const { return m_tiles; }
     int Across() const { return m_across; }
-    // The record as a presenter reads it (presenter.h); without a map before the first whole clear.
-    FrameTiles Record() const
-    {
-        return m_clear ? FrameTiles{m_tiles.data(), m_across, m_down, kTileShift, m_value} : FrameTiles{};
-    }
 
     void MarkAll();
     // Marks the tiles of the box, cut to the buffer.
@@ -72,6 +66,13 @@ public:
     // Whether every pixel of the box (cut to the buffer) still holds the value of the last whole
     // clear, which `value` then receives. Never true before the first whole clear.
     bool HoldsOnlyClearValue(const PixelBox& box, uint32_t* value) const;
+    // Whether every pixel outside the marked tiles holds the value of the last whole clear, which
+    // `value` then receives.
+    bool KnowsClearValue(uint32_t* value) const
+    {
+        *value = m_value;
+        return m_clear;
+    }
 
     // A whole clear to `value`: calls fill(row, left, right) for the pixel runs that need it
     // (all of them unless the last whole clear stored the same value), then records the buffer

@@ -211,6 +211,7 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, 
     {
         return D3DERR_INVALIDCALL;
     }
+    const uint8_t* changed = m_frameChanges.Take(m_backBuffer->drawn);
     IPresenter* presenter = GetPresenter();
     if (presenter != nullptr)
     {
@@ -220,10 +221,11 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, 
             window = m_parameters.hDeviceWindow != nullptr ? m_parameters.hDeviceWindow : m_focusWindow;
         }
         FrameView frame{m_backBuffer->data(), m_width, m_height, m_width};
+        frame.changedTiles = changed;
+        frame.changedTilesAcross = m_backBuffer->drawn.Across();
+        frame.changedTileSize = 1 << DrawnTiles::kTileShift;
         if (m_parameters.SwapEffect == D3DSWAPEFFECT_DISCARD)
         {
-            // The buffer is not drawn into again while it is shared, so its record stays as valid.
-            frame.tiles = m_backBuffer->drawn.Record();
             presenter->PresentShared(window, frame, m_backBuffer);
         }
         else

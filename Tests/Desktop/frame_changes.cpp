@@ -1,6 +1,6 @@
 // Where the desktop finds a frame to differ from the one on the screen (FindChanges), and the
 // nearest-pixel scale that maps frame pixels onto the screen (NearestScale), without a display:
-// only the tiles that either frame's record marks are compared, a single changed pixel is found,
+// only the tiles the device marks as changed are compared, a single changed pixel is found,
 // identical frames give nothing to paint, and whatever cannot be told is painted whole.
 #include "gtk_parts.h"
 
@@ -8,7 +8,6 @@
 
 #include <vector>
 
-using portable::FrameTiles;
 using portable::FrameView;
 using portable::gtk::FindChanges;
 using portable::gtk::FrameBox;
@@ -16,10 +15,11 @@ using portable::gtk::NearestScale;
 
 namespace
 {
-constexpr int kShift = 4, kTile = 16;
+constexpr int kTile = 16;
 constexpr uint32_t kClear = 0xFF000032u;
 
-// A frame of one clear colour with its own tile record, into which tests draw pixels.
+// A frame of one clear colour into which tests draw pixels, marking each tile drawn into as the
+// device marks it for the presenter (changed since the frame before: here, drawn in either).
 struct TrackedFrame
 {
     TrackedFrame(int w, int h, uint32_t clear = kClear)
@@ -34,19 +34,30 @@ struct TrackedFrame
         Mark(x, y);
     }
     void Mark(int x, int y) { marks[static_cast<size_t>((y / kTile) * across + x / kTile)] = 1; }
-    FrameView View(bool withRecord = true) const
+    // The view the device gives with this frame, told against `before` (the tiles either drew).
+    FrameView View(const TrackedFrame* before = nullptr, bool told = true)
     {
-        FrameView view{pixels.data(), width, height, width};
-        if (withRecord)
+        changed = marks;
+        if (before != nullptr)
         {
-            view.tiles = FrameTiles{marks.data(), across, down, kShift, clearColour};
+            for (size_t i = 0; i < changed.size() && i < before->marks.size(); ++i)
+            {
+                changed[i] = static_cast<uint8_t>(changed[i] | before->marks[i]);
+            }
+        }
+        FrameView view{pixels.data(), width, height, width};
+        if (told)
+        {
+            view.changedTiles = changed.data();
+            view.changedTilesAcross = across;
+            view.changedTileSize = kTile;
         }
         return view;
     }
 
     int width, height, across, down;
     std::vector<uint32_t> pixels;
-    std::vector<uint8_t> marks;
+    std::vector<uint8_t> marks, changed;
     uint32_t clearColour;
 };
 
@@ -72,7 +83,7 @@ TEST(FrameChanges, IdenticalFramesHaveNothingToPaintEvenWhereBothDrew)
         frame->Draw(99, 59, 0xFFFF0000u); // in a tile cut by the frame's edges
     }
     next.Mark(50, 30); // marked, yet drawn with the clear colour
-    EXPECT_TRUE(FindChanges(shown.View(), next.View()).None());
+    EXPECT_TRUE(FindChanges(shown.View(), next.View(&shown)).None());
 }
 
 TEST(FrameChanges, OnePixelChangedGivesItsTileAlone)
@@ -92,7 +103,7 @@ TEST(FrameChanges, OnePixelChangedGivesItsTileAlone)
     {
         TrackedFrame shown(100, 60), next(100, 60);
         (c.inShown ? shown : next).Draw(c.x, c.y, 0xFFFFFFFFu);
-        const auto changes = FindChanges(shown.View(), next.View());
+        const auto changes = FindChanges(shown.View(), next.View(&shown));
         ASSERT_FALSE(changes.all) << c.what;
         ASSERT_EQ(changes.boxes.size(), 1u) << c.what;
         const FrameBox box = changes.boxes[0];
@@ -117,7 +128,7 @@ TEST(FrameChanges, NeighbouringChangedTilesJoinIntoBoxesThatCoverEveryChange)
         }
     }
     next.Draw(120, 120, 0xFF00FF00u);
-    const auto changes = FindChanges(shown.View(), next.View());
+    const auto changes = FindChanges(shown.View(), next.View(&shown));
     ASSERT_FALSE(changes.all);
     EXPECT_EQ(changes.boxes.size(), 2u);
     for (int y = 0; y < 128; ++y)
@@ -136,19 +147,16 @@ TEST(FrameChanges, NeighbouringChangedTilesJoinIntoBoxesThatCoverEveryChange)
 
 TEST(FrameChanges, WhatCannotBeToldIsPaintedWhole)
 {
-    TrackedFrame shown(64, 48), next(64, 48);
-    TrackedFrame otherClear(64, 48, 0xFF102030u), otherSize(48, 48);
+    TrackedFrame shown(64, 48), next(64, 48), otherSize(48, 48);
     struct Case
     {
         const char* what;
         FrameView shown, next;
     };
     const Case cases[] = {
-        {"nothing shown yet", FrameView{nullptr, 0, 0, 0}, next.View()},
-        {"a frame without a record", shown.View(), next.View(false)},
-        {"the shown frame without one", shown.View(false), next.View()},
-        {"another clear colour", shown.View(), otherClear.View()},
-        {"another size", shown.View(), otherSize.View()},
+        {"nothing shown yet", FrameView{nullptr, 0, 0, 0}, next.View(&shown)},
+        {"the device cannot tell", shown.View(), next.View(&shown, false)},
+        {"another size", shown.View(), otherSize.View(&shown)},
     };
     for (const Case& c : cases)
     {

@@ -1,4 +1,4 @@
-// The desktop's main window given frames that are identical to the one on the screen, and then
+// The desktop's main window given frames identical to the one on the screen, and then
 // one that differs from it in a single pixel, on whichever display GTK opens (X11 or Wayland).
 // Identical frames must cost no paint: the window's paints (the desktop probe's count) stay as
 // they were and, on X11, the X server reports no damage to the window. The one-pixel frame must
@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-using portable::FrameTiles;
 using portable::FrameView;
 using namespace portable::gtk;
 
@@ -47,8 +46,8 @@ void Check(bool held, const std::string& what)
     }
 }
 
-// A frame in storage of its own, as the device hands them over: the clear colour, with the tile
-// record of what was drawn over it.
+// A frame in storage of its own, as the device hands them over: the clear colour, with the tiles
+// drawn over it, which make the changed tiles the device tells with the next frame.
 struct Frame
 {
     Frame() : pixels(std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(kWidth * kHeight), kClear))
@@ -60,14 +59,22 @@ struct Frame
         (*pixels)[static_cast<size_t>(y * kWidth + x)] = colour;
         marks[static_cast<size_t>((y / kTile) * (kWidth / kTile) + x / kTile)] = 1;
     }
-    FrameView View() const
+    // As the device tells it: the tiles that differ from `before` may differ.
+    FrameView View(const Frame& before)
     {
+        changed = marks;
+        for (size_t i = 0; i < changed.size(); ++i)
+        {
+            changed[i] = static_cast<uint8_t>(changed[i] | before.marks[i]);
+        }
         FrameView view{pixels->data(), kWidth, kHeight, kWidth};
-        view.tiles = FrameTiles{marks.data(), kWidth / kTile, kHeight / kTile, 4, kClear};
+        view.changedTiles = changed.data();
+        view.changedTilesAcross = kWidth / kTile;
+        view.changedTileSize = kTile;
         return view;
     }
     std::shared_ptr<std::vector<uint32_t>> pixels;
-    std::vector<uint8_t> marks;
+    std::vector<uint8_t> marks, changed;
 };
 
 void PumpFor(int milliseconds)
@@ -182,17 +189,19 @@ int main(int argc, char** argv)
 
     Frame first;
     first.Draw(10, 10, 0xFFFFFFFFu); // drawn into, as the program's frames are
-    window.Present(first.View(), first.pixels);
+    window.Present(first.View(first), first.pixels);
     PumpFor(1000); // the window settles: exposures, the compositor's first commits
     ServerDamage damage(window.Widget());
     const uint64_t paintsBefore = probe->Paints();
 
     // Identical pictures in storage of their own, each with the tile record of its drawing.
     std::vector<Frame> identical(3);
+    const Frame* before = &first;
     for (Frame& frame : identical)
     {
         frame.Draw(10, 10, 0xFFFFFFFFu);
-        window.Present(frame.View(), frame.pixels);
+        window.Present(frame.View(*before), frame.pixels);
+        before = &frame;
         PumpFor(100);
     }
     Check(probe->Paints() == paintsBefore,
@@ -208,7 +217,7 @@ int main(int argc, char** argv)
     pixel.Draw(10, 10, 0xFFFFFFFFu);
     pixel.Draw(kWidth / 2, kHeight / 2, kMagenta);
     const uint64_t pixelsBefore = probe->PaintedPixels();
-    window.Present(pixel.View(), pixel.pixels);
+    window.Present(pixel.View(*before), pixel.pixels);
     PumpFor(300);
     Check(probe->Paints() == paintsBefore + 1, "the one-pixel frame was painted once");
     const uint64_t painted = probe->PaintedPixels() - pixelsBefore;

@@ -10,28 +10,22 @@
 
 namespace portable
 {
-// Where a frame can differ from one plain colour: the record its storage keeps of the square
-// tiles written since that storage was last filled whole with `clearColour`. Every pixel of a
-// tile not marked holds clearColour. A presenter that keeps the previous frame can so compare
-// two frames on the tiles either of them marks, instead of on every pixel.
-struct FrameTiles
-{
-    const uint8_t* written = nullptr; // across x down bytes, row by row, nonzero: marked; null: no record
-    int across = 0;
-    int down = 0;
-    int shift = 0; // a tile is (1 << shift) pixels square
-    uint32_t clearColour = 0;
-};
-
-// A read-only view of 32-bit X8R8G8B8 pixels, rows top to bottom; pitch counts pixels. The tile
-// record, when there is one, is valid as long as the pixels are.
+// A read-only view of 32-bit X8R8G8B8 pixels, rows top to bottom; pitch counts pixels.
 struct FrameView
 {
     const uint32_t* pixels;
     int width;
     int height;
     int pitch;
-    FrameTiles tiles = {};
+    // Where this frame may differ from the frame the device presented before it: one byte per
+    // square tile of changedTileSize pixels, rows of changedTilesAcross tiles from the top left
+    // (the last row and column cut by the frame's edges), nonzero where a pixel may differ. Null
+    // when the device cannot tell (its first frame, after a Reset, a clear to another colour):
+    // then any pixel may differ. Valid during the call only; a presenter that left frames
+    // unshown adds up their tiles.
+    const uint8_t* changedTiles = nullptr;
+    int changedTilesAcross = 0;
+    int changedTileSize = 0;
 };
 
 class IPresenter
