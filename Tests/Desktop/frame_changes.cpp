@@ -74,7 +74,7 @@ bool Covers(const std::vector<FrameBox>& boxes, int x, int y)
 }
 } // namespace
 
-TEST(FrameChanges, IdenticalFramesHaveNothingToPaintEvenWhereBothDrew)
+TEST(DesktopFrameChanges, IdenticalFramesHaveNothingToPaintEvenWhereBothDrew)
 {
     TrackedFrame shown(100, 60), next(100, 60);
     for (TrackedFrame* frame : {&shown, &next})
@@ -86,7 +86,7 @@ TEST(FrameChanges, IdenticalFramesHaveNothingToPaintEvenWhereBothDrew)
     EXPECT_TRUE(FindChanges(shown.View(), next.View(&shown)).None());
 }
 
-TEST(FrameChanges, OnePixelChangedGivesItsTileAlone)
+TEST(DesktopFrameChanges, OnePixelChangedGivesItsTileAlone)
 {
     struct Case
     {
@@ -116,7 +116,7 @@ TEST(FrameChanges, OnePixelChangedGivesItsTileAlone)
     }
 }
 
-TEST(FrameChanges, NeighbouringChangedTilesJoinIntoBoxesThatCoverEveryChange)
+TEST(DesktopFrameChanges, NeighbouringChangedTilesJoinIntoBoxesThatCoverEveryChange)
 {
     TrackedFrame shown(128, 128), next(128, 128);
     // A block of 3 x 3 tiles and a lone tile apart from it.
@@ -145,7 +145,7 @@ TEST(FrameChanges, NeighbouringChangedTilesJoinIntoBoxesThatCoverEveryChange)
     }
 }
 
-TEST(FrameChanges, WhatCannotBeToldIsPaintedWhole)
+TEST(DesktopFrameChanges, WhatCannotBeToldIsPaintedWhole)
 {
     TrackedFrame shown(64, 48), next(64, 48), otherSize(48, 48);
     struct Case
