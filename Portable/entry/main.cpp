@@ -14,8 +14,11 @@
 
 namespace
 {
-// The desktop backend exists when the program links it (Portable/backends/gtk.cmake).
-#ifdef QUORVANE_HAVE_DESKTOP_BACKEND
+// The desktop backend exists when the program links it (Portable/backends/gtk.cmake); in the web
+// page's module the page is the desktop (Portable/backends/browser.cmake).
+#if defined(QUORVANE_HAVE_BROWSER_BACKEND)
+constexpr portable::BackendStarter kDesktopBackend = portable::StartBrowserBackend;
+#elif defined(QUORVANE_HAVE_DESKTOP_BACKEND)
 constexpr portable::BackendStarter kDesktopBackend = portable::StartDesktopBackend;
 #else
 constexpr portable::BackendStarter kDesktopBackend = nullptr;

@@ -1,0 +1,55 @@
+// The debug console as a window-like panel: its title as the program sets it, what the program
+// writes to it in a monospace log 80 columns wide, kept scrolled to the end, and a close box that
+// ends the program as closing the console window does on Windows.
+
+// The most text kept: the oldest lines go first, as a console's scroll-back does.
+const KEPT_CHARACTERS = 1 << 20;
+
+export class ConsolePanel {
+  // onClose(): the user closed the panel with its close box.
+  constructor(panel, onClose) {
+    this.panel = panel;
+    this.title = panel.querySelector('#console-title');
+    this.log = panel.querySelector('#console-text');
+    this.closeBox = panel.querySelector('#console-close');
+    this.onCloseBox = () => onClose();
+    this.closeBox.addEventListener('click', this.onCloseBox);
+    this.text = '';
+  }
+
+  open(title) {
+    this.text = '';
+    this.log.textContent = '';
+    this.title.textContent = title;
+    this.panel.hidden = false;
+  }
+
+  setTitle(title) {
+    this.title.textContent = title;
+  }
+
+  append(text) {
+    this.text += text;
+    if (this.text.length > KEPT_CHARACTERS) {
+      const cut = this.text.indexOf('\n', this.text.length - KEPT_CHARACTERS);
+      this.text = this.text.slice(cut >= 0 ? cut + 1 : this.text.length - KEPT_CHARACTERS);
+      this.log.textContent = this.text;
+    } else {
+      this.log.append(text);
+    }
+    this.log.scrollTop = this.log.scrollHeight;
+  }
+
+  close() {
+    this.panel.hidden = true;
+  }
+
+  isOpen() {
+    return !this.panel.hidden;
+  }
+
+  dispose() {
+    this.closeBox.removeEventListener('click', this.onCloseBox);
+    this.close();
+  }
+}
