@@ -10,6 +10,7 @@
 #include "portable/win32_api.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -46,5 +47,10 @@ int main(int argc, char* argv[])
     static char emptyCommandLine[] = "";
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWNORMAL);
     portable::EndRun();
+#ifdef __EMSCRIPTEN__
+    // Once the program has slept (Asyncify unwinds and rewinds main), returning from main ends
+    // nothing: the runtime only learns of the end, and the exit code, from an explicit exit.
+    std::exit(exitCode);
+#endif
     return exitCode;
 }

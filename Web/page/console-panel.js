@@ -1,6 +1,6 @@
 // The debug console as a window-like panel: its title as the program sets it, what the program
 // writes to it in a monospace log 80 columns wide, kept scrolled to the end, and a close box that
-// ends the program as closing the console window does on Windows.
+// ends the program as closing the console window does on Windows. Its title bar moves it.
 
 // The most text kept: the oldest lines go first, as a console's scroll-back does.
 const KEPT_CHARACTERS = 1 << 20;
@@ -15,6 +15,35 @@ export class ConsolePanel {
     this.onCloseBox = () => onClose();
     this.closeBox.addEventListener('click', this.onCloseBox);
     this.text = '';
+    this.makeMovable(panel.querySelector('.title-bar'));
+  }
+
+  // Dragging the title bar moves the panel, kept inside the page's window.
+  makeMovable(bar) {
+    let from = null;
+    bar.addEventListener('pointerdown', (event) => {
+      if (event.target.closest('button') || event.button !== 0) {
+        return;
+      }
+      const box = this.panel.getBoundingClientRect();
+      from = { x: event.clientX - box.left, y: event.clientY - box.top };
+      bar.setPointerCapture(event.pointerId);
+      event.preventDefault();
+    });
+    bar.addEventListener('pointermove', (event) => {
+      if (!from) {
+        return;
+      }
+      const box = this.panel.getBoundingClientRect();
+      const left = Math.min(Math.max(0, event.clientX - from.x), window.innerWidth - box.width);
+      const top = Math.min(Math.max(0, event.clientY - from.y), window.innerHeight - box.height);
+      Object.assign(this.panel.style, { left: `${left}px`, top: `${top}px`, right: 'auto', bottom: 'auto' });
+    });
+    const stop = () => {
+      from = null;
+    };
+    bar.addEventListener('pointerup', stop);
+    bar.addEventListener('pointercancel', stop);
   }
 
   open(title) {

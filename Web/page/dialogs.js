@@ -59,7 +59,7 @@ export class DialogWindow {
     this.buttons = new Map(); // input element -> { id, window }
 
     const dialog = makeModal('dialog');
-    const { bar, title } = titleBar(layout.caption, () => send('dialogClose', { window }), 'Close (Cancel)');
+    const { bar, title } = titleBar(layout.caption, () => send('dialogClose', { window }), 'Close');
     dialog.setAttribute('aria-labelledby', title.id);
     const client = document.createElement('div');
     client.className = 'dialog-client';

@@ -95,10 +95,16 @@ export class TestHook {
     return document.getElementById('console-text').textContent;
   }
 
-  // The canvas' pixels as base64 of red, green, blue, alpha bytes.
+  // The canvas' pixels as base64 of red, green, blue, alpha bytes, read through a copy made for
+  // reading (reading the scene's own canvas again and again would slow its drawing).
   canvasPixels() {
     const canvas = document.getElementById('scene');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    this.reader ??= document.createElement('canvas');
+    this.reader.width = canvas.width;
+    this.reader.height = canvas.height;
+    const context = this.reader.getContext('2d', { willReadFrequently: true });
+    context.drawImage(canvas, 0, 0);
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
