@@ -3,8 +3,8 @@
 # platform, so that its tests run natively: `portable_browser_describe`. The rest calls into the
 # page and is built with emscripten only: `portable_backend_browser`. Programs that link it get
 # QUORVANE_HAVE_BROWSER_BACKEND, which tells the portable main (Portable/entry/main.cpp) that
-# StartBrowserBackend stands in for the desktop. The page itself (index.html, its script and
-# style) is in Web/.
+# StartBrowserBackend stands in for the desktop. The page itself (index.html, its scripts and
+# style) is in Web/page/.
 add_library(portable_browser_describe STATIC ${CMAKE_CURRENT_LIST_DIR}/browser_describe.cpp)
 target_include_directories(portable_browser_describe PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(portable_browser_describe PUBLIC portable_internal PRIVATE quorvane_warnings)

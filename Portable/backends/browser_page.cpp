@@ -1,4 +1,4 @@
-// Browser backend: the calls into the page's script (build/web/quorvane-page.js), which hands
+// Browser backend: the calls into the page's script (Web/page/session.js), which hands
 // the module its page session as Module.quorvanePage. Implements portable::browser::page of
 // browser_parts.h. Strings cross as bytes: the program's 8-bit texts are Windows-1252, which
 // the page decodes with its TextDecoder and encodes back for what the user types.

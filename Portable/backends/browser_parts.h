@@ -1,6 +1,6 @@
 // The pieces of the browser backend, shared between its browser_*.cpp files only. The backend
 // runs inside the page's WebAssembly module: what the window system shows goes to the page's
-// script (build/web/quorvane-page.js) through the calls below, and what the user does there
+// script (Web/page/session.js) through the calls below, and what the user does there
 // comes back as input events that the backend takes from the page's queue while it pumps.
 #pragma once
 

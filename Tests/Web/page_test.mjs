@@ -207,8 +207,11 @@ describe('the page', { timeout: 90000 }, () => {
     assert.match(await page.locator('#ended-text').textContent(), /ended with exit code 58\./);
     assert.equal(await page.locator('#console-window').isHidden(), true);
 
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
     await page.getByRole('button', { name: 'Start again' }).click();
     await waitForFrame(page, 2);
+    assert.deepEqual(requests, [], 'Start again loaded files again');
     assert.equal(imageDifference(await canvasImage(page), startup), null);
     assert.equal(await page.locator('#ended').isHidden(), true);
     await menu(page, 'File', 'Exit');
@@ -325,6 +328,39 @@ describe('the page', { timeout: 90000 }, () => {
     await page.getByRole('log', { name: 'Quorvane Debug Console' }).waitFor();
     assert.equal(await page.evaluate(() => document.activeElement.id), 'scene');
     await checkQuiet(page);
+  });
+});
+
+describe('loading', { timeout: 30000 }, () => {
+  test('a missing program file and a browser without WebAssembly are said plainly', async () => {
+    const folder = path.join(outDir(), 'no-wasm');
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder);
+    for (const name of fs.readdirSync(webDir())) {
+      if (name !== 'quorvane.wasm') {
+        fs.symlinkSync(path.join(webDir(), name), path.join(folder, name));
+      }
+    }
+    const missing = await serveFolder(folder);
+    try {
+      const page = await openPage(browser, missing.url);
+      const message = page.getByRole('alert');
+      await message.waitFor();
+      assert.match(await message.textContent(), /The program file quorvane\.wasm could not be loaded: the server answered 404/);
+      assert.deepEqual(page.problems.filter((problem) => !/quorvane\.wasm|404/.test(problem)), []);
+      await page.context().close();
+    } finally {
+      await missing.close();
+    }
+
+    const context = await browser.newContext();
+    await context.addInitScript(() => {
+      delete window.WebAssembly;
+    });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    assert.match(await page.getByRole('alert').textContent(), /This browser cannot run WebAssembly/);
+    await context.close();
   });
 });
 

@@ -1,5 +1,5 @@
-// The page's start: loads and compiles the program's WebAssembly module once (with a progress
-// bar), then runs the program in a page session (session.js); when the program ends, says so
+// The page's start: loads the program's files once (the WebAssembly module, compiled once, and
+// its packed data, with a progress bar), then runs the program in a page session (session.js); when the program ends, says so
 // with its exit code and offers "Start again", which runs it afresh from the compiled module
 // without loading anything again. Every run records its session (QUORVANE_RECORD) in the
 // module's memory file system; "Save recording" offers it as a download that the native
@@ -14,7 +14,8 @@ import { PageSession } from './session.js';
 import { TestHook } from './test-hook.js';
 
 const WASM_FILE = 'quorvane.wasm';
-const SCRIPT_FILE = '../quorvane.js'; // beside index.html; this file is in page/
+const DATA_FILE = 'quorvane.data'; // the program's files (its fonts), packed by emscripten
+const SCRIPT_FILE = './quorvane.js';
 const RECORDING_FILE = '/session-recording.txt';
 
 const element = (id) => document.getElementById(id);
@@ -50,37 +51,58 @@ function showLoadError(message) {
   loadingText.textContent = message;
 }
 
-// The module's bytes, with the progress bar following the download.
-async function fetchWasm() {
-  let response;
-  try {
-    response = await fetch(WASM_FILE);
-  } catch (error) {
-    throw new LoadError(`The program file ${WASM_FILE} could not be loaded: ${error.message}.`);
+// Downloads of several files, with one progress bar for all of them.
+class Downloads {
+  constructor() {
+    this.expected = new Map(); // file -> bytes expected (0 while unknown)
+    this.received = new Map();
   }
-  if (!response.ok) {
-    throw new LoadError(`The program file ${WASM_FILE} could not be loaded: the server answered ${response.status} ${response.statusText}.`);
-  }
-  const total = Number(response.headers.get('Content-Length')) || 0;
-  if (!response.body || total === 0) {
-    return new Uint8Array(await response.arrayBuffer());
-  }
-  const reader = response.body.getReader();
-  const bytes = new Uint8Array(total);
-  let received = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) {
-      break;
+
+  update() {
+    let expected = 0;
+    let received = 0;
+    for (const [file, size] of this.expected) {
+      expected += size;
+      received += this.received.get(file) || 0;
     }
-    if (received + value.length > total) {
-      throw new LoadError(`The program file ${WASM_FILE} is longer than the server said.`);
-    }
-    bytes.set(value, received);
-    received += value.length;
-    loadingProgress.value = received / total;
+    loadingProgress.value = expected > 0 ? received / expected : 0;
   }
-  return bytes.subarray(0, received);
+
+  // The file's bytes.
+  async fetch(file) {
+    this.expected.set(file, 0);
+    let response;
+    try {
+      response = await fetch(file);
+    } catch (error) {
+      throw new LoadError(`The program file ${file} could not be loaded: ${error.message}.`);
+    }
+    if (!response.ok) {
+      throw new LoadError(`The program file ${file} could not be loaded: the server answered ${response.status} ${response.statusText}.`);
+    }
+    const total = Number(response.headers.get('Content-Length')) || 0;
+    if (!response.body || total === 0) {
+      return new Uint8Array(await response.arrayBuffer());
+    }
+    this.expected.set(file, total);
+    const reader = response.body.getReader();
+    const bytes = new Uint8Array(total);
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) {
+        break;
+      }
+      if (received + value.length > total) {
+        throw new LoadError(`The program file ${file} is longer than the server said.`);
+      }
+      bytes.set(value, received);
+      received += value.length;
+      this.received.set(file, received);
+      this.update();
+    }
+    return bytes.subarray(0, received);
+  }
 }
 
 async function load() {
@@ -88,8 +110,10 @@ async function load() {
     throw new LoadError('This browser cannot run WebAssembly, which Quorvane needs. A current Firefox, Chrome, Edge or Safari can.');
   }
   loadingText.textContent = 'Loading Quorvane…';
-  const [bytes, script] = await Promise.all([
-    fetchWasm(),
+  const downloads = new Downloads();
+  const [bytes, data, script] = await Promise.all([
+    downloads.fetch(WASM_FILE),
+    downloads.fetch(DATA_FILE),
     import(SCRIPT_FILE).catch((error) => {
       throw new LoadError(`The program file quorvane.js could not be loaded: ${error.message}`);
     }),
@@ -101,7 +125,7 @@ async function load() {
   } catch (error) {
     throw new LoadError(`The program file ${WASM_FILE} is damaged: ${error.message}`);
   }
-  return { compiled, create: script.default };
+  return { compiled, data, create: script.default };
 }
 
 function onEnded(code) {
@@ -155,6 +179,8 @@ function run(program) {
         (error) => onFailed(error));
       return {};
     },
+    // The packed files come from the download made once for every run.
+    getPreloadedPackage: (name) => (name.endsWith(DATA_FILE) ? program.data.slice().buffer : null),
     preRun: [(started) => {
       started.ENV.QUORVANE_RECORD = RECORDING_FILE;
     }],
