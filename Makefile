@@ -9,8 +9,9 @@ BENCH_DEPS := tools/deps/build.txt tools/deps/tests.txt tools/deps/bench.txt
 WINDOWS_DEPS := tools/deps/windows.txt
 PACKAGE_DEPS := tools/deps/build.txt tools/deps/windows.txt tools/deps/package.txt
 FUZZ_DEPS := tools/deps/build.txt tools/deps/fuzz.txt
+WEB_DEPS := tools/deps/build.txt tools/deps/web.txt
 
-.PHONY: deps test test-plain test-sanitize test-tsan test-fuzz fuzz bench run build windows package clean format-check
+.PHONY: deps web web-libraries test test-plain test-sanitize test-tsan test-fuzz fuzz bench run build windows package clean format-check
 
 deps:
 	@bash tools/install-deps.sh "for the tests"
@@ -91,10 +92,12 @@ windows:
 	@echo "Windows executable: $$(cat build/windows/quorvane-path.txt)"
 
 # The Debian package (from an optimised build for /usr) and the Windows zip, both with CPack, left
-# in build/. The package's dependencies come from the libraries the program links.
+# in build/. The package's dependencies come from the libraries the program links. Whoever builds
+# it for others names themselves once: make package QUORVANE_PACKAGE_MAINTAINER="Name <address>"
+# (the build folder keeps it).
 package:
 	@bash tools/install-deps.sh "to build the Debian package and the Windows zip" $(PACKAGE_DEPS)
-	cmake --preset package
+	cmake --preset package $(if $(QUORVANE_PACKAGE_MAINTAINER),"-DQUORVANE_PACKAGE_MAINTAINER=$(QUORVANE_PACKAGE_MAINTAINER)")
 	cmake --build --preset package -j $(JOBS) --target quorvane
 	cd build/package && cpack -G DEB
 	cmake --preset windows
@@ -102,6 +105,23 @@ package:
 	cd build/windows && cpack -G ZIP
 	@cp build/package/*.deb build/windows/*.zip build/
 	@echo "Packages: $$(cd build/package && ls *.deb | sed 's|^|build/|') $$(cd build/windows && ls *.zip | sed 's|^|build/|')"
+
+# The program for WebAssembly, left in build/web/: a static folder for any web server (index.html,
+# quorvane.js, .wasm, .data with the fonts, fonts/ with their licence) and node/quorvane.js, the
+# headless program for node. zlib, libpng and FreeType are built once from Debian's sources into
+# build/web-deps (tools/web/) and kept.
+# emscripten's JavaScript tools need Debian's node modules (acorn) where a node from outside
+# Debian does not look: NODE_PATH.
+web web-libraries: export NODE_PATH = /usr/share/nodejs
+web: web-libraries
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+	@echo "The web build is in build/web/ (serve it with: python3 -m http.server -d build/web -b 127.0.0.1); the node program is build/web/node/quorvane.js"
+
+web-libraries:
+	@bash tools/install-deps.sh "for the WebAssembly build" $(WEB_DEPS)
+	bash tools/web/fetch-sources.sh build/web-deps
+	bash tools/web/build-libraries.sh build/web-deps $(JOBS)
 
 clean:
 	rm -rf build

@@ -1,32 +1,32 @@
+// Making and releasing the program's kind of device (ProgramDevice.h).
 #include "ProgramDevice.h"
 
 #include "ProgramPresentParameters.h"
 
-#include <cstdint>
-
 namespace harness
 {
-ProgramDevice::ProgramDevice()
+HRESULT MakeProgramDevice(IDirect3D9** direct3d, IDirect3DDevice9** device, HWND window)
 {
-    m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (m_direct3d == nullptr)
+    *device = nullptr;
+    *direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (*direct3d == nullptr)
     {
-        return;
+        return E_FAIL;
     }
-    D3DPRESENT_PARAMETERS parameters = ProgramPresentParameters(reinterpret_cast<HWND>(uintptr_t{1}));
-    m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
-                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &m_device);
+    D3DPRESENT_PARAMETERS parameters = ProgramPresentParameters(window);
+    return (*direct3d)->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                     &parameters, device);
 }
 
 ProgramDevice::~ProgramDevice()
 {
-    if (m_device != nullptr)
-    {
-        m_device->Release();
-    }
     if (m_direct3d != nullptr)
     {
         m_direct3d->Release();
+    }
+    if (m_device != nullptr)
+    {
+        m_device->Release();
     }
 }
 } // namespace harness

@@ -1,6 +1,7 @@
 // The present parameters the program's renderer fills, for tests and benchmarks that make a
 // device as the program does: windowed 1024 by 768 X8R8G8B8, one back buffer, discard, automatic
-// D24S8 depth-stencil, immediate presentation.
+// D24S8 depth-stencil, immediate presentation. Kept equal to the renderer's, field by field, by
+// Tests/Harness/ProgramPresentParameters_test.cpp.
 #pragma once
 
 #include "portable/platform.h"

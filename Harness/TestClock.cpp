@@ -1,3 +1,4 @@
+// The virtual clock of the tests and benchmarks (TestClock.h).
 #include "TestClock.h"
 
 namespace harness

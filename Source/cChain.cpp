@@ -1,6 +1,5 @@
 #include "cChain.h"
 
-#include "FloatInverseTrig.h"
 #include "FloatMath.h"
 #include "cEngine.h"
 
@@ -11,9 +10,6 @@ namespace
 // The angles of the solver, as single-precision bit patterns: pi/2 is 0x3FC90FDB, pi 0x40490FDB.
 constexpr float kHalfPi = 0x1.921fb6p+0f;
 constexpr float kPi = 0x1.921fb6p+1f;
-// pi/2 as printed when the first angle is taken without an arcsine: 0x3FF921FB60000000, the
-// single-precision value widened.
-constexpr double kHalfPiPrinted = 0x1.921fb6p+0;
 
 // Which quarter of the XZ plane the target lies in once it is on that plane; each is turned into
 // quadrant 1 (x >= 0, z >= 0) by a quarter turn about Y and turned back afterwards.
@@ -126,19 +122,22 @@ cChain::~cChain()
 // target, the joint and the end alike before the start is added back. No reach test is made: an
 // unreachable target makes acos or the division not-a-number, which spreads into the joint and
 // the end; every angle applied to the target stays finite, so the target survives.
-void cChain::Solve()
+cChainSolution cChain::ComputeSolution() const
 {
     const float length1 = m_link1.m_length;
     const float length2 = m_link2.m_length;
     D3DXMATRIX rotation;
+    cChainSolution solution;
+    D3DXVECTOR3& target = solution.m_target;
+    D3DXVECTOR3& joint = solution.m_joint;
+    D3DXVECTOR3& end = solution.m_end;
 
-    m_target -= m_start;
+    target = m_target - m_start;
 
     // First angle: the elevation of the target's XY projection, measured from the X axis.
-    const float dx = m_target.x;
-    const float dy = m_target.y;
+    const float dx = target.x;
+    const float dy = target.y;
     float phi = kHalfPi;
-    double printedPhi = kHalfPiPrinted;
     if (dx > 0.0f || dx < 0.0f)
     {
         const D3DXVECTOR3 yAxis(0.0f, 1.0f, 0.0f);
@@ -146,74 +145,93 @@ void cChain::Solve()
         D3DXVec3Normalize(&direction, &direction);
         const float elevation = AsinF(D3DXVec3Dot(&direction, &yAxis));
         phi = dx > 0.0f ? elevation : -elevation;
-        printedPhi = static_cast<double>(phi);
     }
-    printf("First rotation angle onto XZ plane: %f\n", printedPhi);
 
     D3DXMatrixRotationZ(&rotation, -phi);
-    D3DXVec3TransformCoord(&m_target, &m_target, &rotation);
+    D3DXVec3TransformCoord(&target, &target, &rotation);
 
-    const Quadrant quadrant = QuadrantOf(m_target);
+    const Quadrant quadrant = QuadrantOf(target);
     const float quadrantTurn = QuadrantTurn(quadrant);
     if (quadrant != Quadrant::First)
     {
         D3DXMatrixRotationY(&rotation, quadrantTurn);
-        D3DXVec3TransformCoord(&m_target, &m_target, &rotation);
+        D3DXVec3TransformCoord(&target, &target, &rotation);
     }
 
     // Elbow angle from the law of cosines, then the shoulder angle.
-    const float x = m_target.x;
-    const float z = m_target.z;
+    const float x = target.x;
+    const float z = target.z;
     const double distanceSquared = static_cast<double>(x) * x + static_cast<double>(z) * z;
     // Both quotients can lie beyond float range (lengths of 1e-30 give an elbow cosine near 2.5e59):
     // they narrow to an infinity, which acos and asin turn into not-a-number.
     const float elbowCosine = NarrowToFloat(
         ((distanceSquared - static_cast<double>(length1) * length1) - static_cast<double>(length2) * length2) /
         ((static_cast<double>(length1) + length1) * length2));
-    const AngleWithSineAndCosine elbow = AcosWithSineAndCosine(elbowCosine);
-    const float theta2 = elbow.angle;
-    const float cosTheta2 = elbow.cosine;
-    const float sinTheta2 = elbow.sine;
+    const float theta2 = AcosF(elbowCosine);
+    const float cosTheta2 = CosF(theta2);
+    const float sinTheta2 = SinF(theta2);
     const double partial = (static_cast<double>(cosTheta2) * length2 + length1) * z;
     const float shoulderSine =
         NarrowToFloat((partial - (static_cast<double>(length2) * x) * sinTheta2) / distanceSquared);
     const float theta1 = AsinF(shoulderSine);
-    printf("Rotation of first link along Y axis: %f\n", static_cast<double>(theta1));
-    printf("Rotation of second link from first along Y axis: %f\n", static_cast<double>(theta2));
 
     // The links in the plane: a turn by -theta about Y carries (L, 0, 0) to (L cos theta, 0, L sin theta).
-    m_joint = D3DXVECTOR3(length1, 0.0f, 0.0f);
-    m_end = D3DXVECTOR3(length2, 0.0f, 0.0f);
+    joint = D3DXVECTOR3(length1, 0.0f, 0.0f);
+    end = D3DXVECTOR3(length2, 0.0f, 0.0f);
     D3DXMatrixRotationY(&rotation, -theta1);
-    D3DXVec3TransformCoord(&m_joint, &m_joint, &rotation);
-    D3DXVec3TransformCoord(&m_end, &m_end, &rotation);
+    D3DXVec3TransformCoord(&joint, &joint, &rotation);
+    D3DXVec3TransformCoord(&end, &end, &rotation);
     D3DXMatrixRotationY(&rotation, -theta2);
-    D3DXVec3TransformCoord(&m_end, &m_end, &rotation);
-    m_end += m_joint;
+    D3DXVec3TransformCoord(&end, &end, &rotation);
+    end += joint;
 
     // Undo the turns in reverse order, on the target, the joint and the end alike.
     if (quadrant != Quadrant::First)
     {
         D3DXMatrixRotationY(&rotation, -quadrantTurn);
-        D3DXVec3TransformCoord(&m_target, &m_target, &rotation);
-        D3DXVec3TransformCoord(&m_joint, &m_joint, &rotation);
-        D3DXVec3TransformCoord(&m_end, &m_end, &rotation);
+        D3DXVec3TransformCoord(&target, &target, &rotation);
+        D3DXVec3TransformCoord(&joint, &joint, &rotation);
+        D3DXVec3TransformCoord(&end, &end, &rotation);
     }
     D3DXMatrixRotationZ(&rotation, phi);
-    D3DXVec3TransformCoord(&m_target, &m_target, &rotation);
-    D3DXVec3TransformCoord(&m_joint, &m_joint, &rotation);
-    D3DXVec3TransformCoord(&m_end, &m_end, &rotation);
+    D3DXVec3TransformCoord(&target, &target, &rotation);
+    D3DXVec3TransformCoord(&joint, &joint, &rotation);
+    D3DXVec3TransformCoord(&end, &end, &rotation);
 
-    m_target = m_start + m_target;
-    m_joint = m_start + m_joint;
-    m_end = m_start + m_end;
+    target = m_start + target;
+    joint = m_start + joint;
+    end = m_start + end;
 
-    printf("Position of Link 1 Start: (%f, %f, %f)\n", static_cast<double>(m_start.x), static_cast<double>(m_start.y),
-           static_cast<double>(m_start.z));
-    printf("Position of Link 1 End and Link 2 Start: (%f, %f, %f)\n", static_cast<double>(m_joint.x),
-           static_cast<double>(m_joint.y), static_cast<double>(m_joint.z));
-    printf("Position of Link 2 End: (%f, %f, %f)\n", static_cast<double>(m_end.x), static_cast<double>(m_end.y),
-           static_cast<double>(m_end.z));
+    solution.m_phi = phi;
+    solution.m_theta1 = theta1;
+    solution.m_theta2 = theta2;
+    return solution;
+}
+
+// Each value goes to the formatter widened from its float; a first angle taken without an arcsine
+// prints as pi/2 widened, 1.5707963705062866.
+void cChain::TraceSolution(const D3DXVECTOR3& _start, const cChainSolution& _solution)
+{
+    printf("First rotation angle onto XZ plane: %f\n", static_cast<double>(_solution.m_phi));
+    printf("Rotation of first link along Y axis: %f\n", static_cast<double>(_solution.m_theta1));
+    printf("Rotation of second link from first along Y axis: %f\n", static_cast<double>(_solution.m_theta2));
+    printf("Position of Link 1 Start: (%f, %f, %f)\n", static_cast<double>(_start.x), static_cast<double>(_start.y),
+           static_cast<double>(_start.z));
+    printf("Position of Link 1 End and Link 2 Start: (%f, %f, %f)\n", static_cast<double>(_solution.m_joint.x),
+           static_cast<double>(_solution.m_joint.y), static_cast<double>(_solution.m_joint.z));
+    printf("Position of Link 2 End: (%f, %f, %f)\n", static_cast<double>(_solution.m_end.x),
+           static_cast<double>(_solution.m_end.y), static_cast<double>(_solution.m_end.z));
+}
+
+// Nothing is written between the computation and the trace, so the six lines come out as if each
+// were written the moment its value is known.
+void cChain::Solve()
+{
+    const cChainSolution solution = ComputeSolution();
+    m_target = solution.m_target;
+    m_joint = solution.m_joint;
+    m_end = solution.m_end;
+    TraceSolution(m_start, solution);
 }
 
 // Spheres at the start, the joint and the end, the two links as white lines, then the sphere at

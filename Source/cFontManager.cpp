@@ -1,12 +1,12 @@
 // The font manager: D3DX fonts filed by face name, and the queue of text packets waiting for the
 // frame that draws them.
 //
-// Two calls are traced through DXTrace with this file and the line of the call, and the trace
-// names fixed lines: the font creation at line 75 and the measuring of a packet at line 104. Each
-// stands on one line together with its trace; anything added above one of them moves it, so keep
-// the count of lines as it is (the font manager's tests fail both calls and check the line each
-// trace names, and scan this file). The lines are kept out of the formatter's reach with
-// clang-format off and on.
+// Two calls are traced through DXTrace with this file and the line of the call: the creation of a
+// font and the measuring of a packet; after either failure the next step runs regardless. Their
+// traces name fixed lines (the tests keep the list and check it), so each call stands on one line
+// together with its trace, fenced off from the formatter with clang-format off and on, and
+// anything added above one of them moves it: keep the count of lines above them as it is.
+
 #include "cFontManager.h"
 
 #include <utility>

@@ -2,16 +2,9 @@
 // and the device at start-up; the projection, the start of each frame, lines and text packets.
 //
 // Every call whose result is examined is traced through DXTrace with this file and the line of
-// the call, and the next step runs regardless. The trace lines name fixed line numbers, so each
-// such call stands on one line together with its trace, at the line the trace is known by:
-//   Initialize        78 CreateDevice, 81 to 84 the fixed render states, 87 D3DXCreateLine
-//   CheckDeviceCaps   101 and 104 the two device-type checks, 108 GetDeviceCaps
-//   BeginFrame        177 fill mode, 178 cull mode
-//   DrawLine          201 DrawTransform
-//   DrawTextPacket    211 DrawText
-// Anything added above one of them moves it: keep the count of lines as it is (the renderer's
-// tests fail every one of these calls and check the line each trace names, and scan this file).
-// The lines are kept out of the formatter's reach with clang-format off and on.
+// the call, and the next step runs regardless. The traces of start-up and of each frame name fixed
+// lines (the tests keep the list): each of those calls stands on one line with its trace, fenced
+// off from the formatter, and anything added above one of them moves it.
 #include "cGraphicsRenderer.h"
 
 namespace
@@ -32,6 +25,14 @@ constexpr float kFarPlane = 1000.0f;
 constexpr D3DCOLOR kBackground = D3DCOLOR_XRGB(0, 0, 50);
 constexpr float kClearDepth = 1.0f;
 constexpr DWORD kClearStencil = 0;
+
+// The adapter's display mode for the device-type check. Its own result is not examined.
+D3DDISPLAYMODE DisplayModeOf(IDirect3D9* _object)
+{
+    D3DDISPLAYMODE mode = {};
+    _object->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+    return mode;
+}
 } // namespace
 
 cGraphicsRenderer::cGraphicsRenderer()
@@ -73,7 +74,6 @@ bool cGraphicsRenderer::Initialize(HWND _hWnd)
         return true;
     }
 
-    // From here each traced call stands on its own fixed line (see the top of this file).
     // clang-format off
     if (FAILED(hr = m_D3DObject->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_D3DPP.hDeviceWindow, m_D3DDeviceCaps.m_capsFlags, &m_D3DPP, &m_D3DDevice))) DXTrace(__FILE__, __LINE__, hr, "m_D3DObject->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_D3DPP.hDeviceWindow, m_D3DDeviceCaps.m_capsFlags, &m_D3DPP, &m_D3DDevice)", FALSE);
     if (m_D3DDevice != nullptr)
@@ -86,18 +86,18 @@ bool cGraphicsRenderer::Initialize(HWND _hWnd)
         // The line object keeps its defaults: one pixel wide, no pattern, no antialiasing.
         if (FAILED(hr = D3DXCreateLine(m_D3DDevice, &m_D3DLine))) DXTrace(__FILE__, __LINE__, hr, "D3DXCreateLine(m_D3DDevice, &m_D3DLine)", FALSE);
     }
+    // clang-format on
     return true;
 }
 
-// The adapter checks and the capability decisions.
 void cGraphicsRenderer::CheckDeviceCaps()
 {
     HRESULT hr = S_OK;
-    D3DDISPLAYMODE _mode = {};
     D3DCAPS9 _caps = {};
     if (m_D3DObject != nullptr)
     {
-        m_D3DObject->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &_mode);
+        const D3DDISPLAYMODE _mode = DisplayModeOf(m_D3DObject);
+        // clang-format off
         if (FAILED(hr = m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, _mode.Format, _mode.Format, true))) DXTrace(__FILE__, __LINE__, hr, "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, _mode.Format, _mode.Format, true)", FALSE);
         // The two device-type checks, windowed with the display format and full screen with
         // 32-bit colour, decide nothing; a failing one is only reported.
@@ -199,18 +199,18 @@ void cGraphicsRenderer::DrawLine(D3DXVECTOR3 _start, D3DXVECTOR3 _end, D3DXCOLOR
 
     // clang-format off
     if (FAILED(hr = m_D3DLine->DrawTransform(_points, 2, &_viewProj, _color))) DXTrace(__FILE__, __LINE__, hr, "m_D3DLine->DrawTransform(_points, 2, &_viewProj, _color)", FALSE);
+    // clang-format on
 }
 
-// One queued packet, from the top left of its rectangle, unclipped, in its colour. A packet
-// without a font (its face name was never filed) has nothing to draw with and is skipped.
 void cGraphicsRenderer::DrawTextPacket(cTextPacket* _packet)
 {
     HRESULT hr = S_OK;
     if (_packet != nullptr && _packet->m_font != nullptr)
     {
+        // clang-format off
         if (FAILED(hr = _packet->m_font->DrawTextA(NULL, _packet->m_text.c_str(), -1, &_packet->m_rect, _packet->m_flags | DT_NOCLIP, _packet->m_color))) DXTrace(__FILE__, __LINE__, hr, "_packet->m_font->DrawText(NULL, _packet->m_text.c_str(), -1, &_packet->m_rect, _packet->m_flags | DT_NOCLIP, _packet->m_color)", FALSE);
+        // clang-format on
     }
-    // clang-format on
 }
 
 // The line object lets go of its device resources, as a device must have before its Reset.

@@ -3,7 +3,10 @@
 #include "Platform.h"
 #include "cTextPacket.h"
 
-// What the capability check found: the two shader-3.0 flags start true and are only ever cleared.
+// What the capability check found. Only m_capsFlags is used, by CreateDevice. The two shader-3.0
+// flags (they start true and are only ever cleared) and the two copied counts are the rest of the
+// record the check fills at start-up; nothing in this program reads them, since it draws with
+// neither shaders nor more than one render target, and they are kept as the record is defined.
 struct cDeviceCaps
 {
     bool m_pixelShader30 = true;
@@ -28,12 +31,17 @@ public:
     cGraphicsRenderer(const cGraphicsRenderer&) = delete;
     cGraphicsRenderer& operator=(const cGraphicsRenderer&) = delete;
 
-    bool Initialize(HWND _hWnd); // always true
+    // Always true: like every step of start-up it answers with a bool, and a failing call in it is
+    // traced and passed over rather than answered (the engine goes on with what was made).
+    bool Initialize(HWND _hWnd);
+    // The adapter checks and the capability decisions: the vertex processing and the shader flags.
     void CheckDeviceCaps();
     void SetProjection(); // 45 degree vertical field of view, back-buffer aspect, 0.1 to 1000
     void BeginFrame();    // view transform, begin scene, clear, wireframe, cull CCW
     void DrawLine(D3DXVECTOR3 _start, D3DXVECTOR3 _end, D3DXCOLOR _lineColor);
-    void DrawTextPacket(cTextPacket* _packet); // a packet without a font is skipped
+    // One queued packet, from the top left of its rectangle, unclipped, in its colour. A packet
+    // without a font (its face name was never filed) has nothing to draw with and is skipped.
+    void DrawTextPacket(cTextPacket* _packet);
 
     // The reset of a device that is not reset: OnLostDevice before it (the line object gives up
     // its device resources), then ResetDevice, which resets the device with m_D3DPP and, when that

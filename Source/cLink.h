@@ -3,7 +3,9 @@
 #include "Platform.h"
 
 // One rigid link of a chain: its length and references to the two chain points it joins.
-// The points belong to the chain; the references are set once and never change.
+// The points belong to the chain; the references are set once and never change. They are part of
+// the link's record, saying which points it joins, but nothing reads through them: the chain's
+// solve and drawing work on its point fields directly.
 class cLink
 {
 public:

@@ -11,6 +11,10 @@ if(WIN32)
     quorvane_windows_program()
     return()
 endif()
+if(EMSCRIPTEN)
+    # The WebAssembly build adds its programs (node and page) itself: Web/CMakeLists.txt.
+    return()
+endif()
 
 add_executable(quorvane ${PROJECT_SOURCE_DIR}/Portable/entry/main.cpp)
 target_link_libraries(quorvane PRIVATE quorvane_system portable_entry portable_backend_headless portable_faults_off

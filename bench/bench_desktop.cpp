@@ -10,16 +10,16 @@
 // QUORVANE_BENCH_PROGRAM=PATH measures another build of the program instead (one with the probe).
 //   xserver_cpu_share the X server's processor time over the run's wall time, beside the
 //                     program's own (program_cpu_share)
+#include "ChildProcess.h"
+#include "PrivateXServer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,43 +42,6 @@ constexpr double kRunSeconds = 10.0;
 constexpr double kPacePerSecond = 1000.0 / 17.0;
 const char* const kTitle = "Quorvane - Orlenby - Engineering Test";
 
-// Starts a program with extra environment settings; its output goes to /dev/null. -1 on failure.
-pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& settings)
-{
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    for (const std::string& setting : settings)
-        putenv(const_cast<char*>(setting.c_str()));
-    const int null = open("/dev/null", O_RDWR);
-    if (null >= 0)
-    {
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-    }
-    std::vector<char*> argv;
-    for (const std::string& part : command)
-        argv.push_back(const_cast<char*>(part.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-void Stop(pid_t& pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (waitpid(pid, nullptr, WNOHANG) == 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
-}
-
 // The display to measure on: the user's, or a private Xvfb server with openbox.
 class XServer
 {
@@ -87,8 +50,8 @@ public:
     {
         if (m_display != nullptr)
             XCloseDisplay(m_display);
-        Stop(m_windowManager);
-        Stop(m_server);
+        m_windowManager.Stop();
+        m_private.reset();
     }
 
     bool Start(std::string& error)
@@ -102,41 +65,14 @@ public:
                 error = "the display " + m_name + " cannot be opened";
             return m_display != nullptr;
         }
-        int ends[2];
-        if (pipe(ends) != 0)
-        {
-            error = "no pipe";
-            return false;
-        }
-        m_server = fork();
-        if (m_server == 0)
-        {
-            close(ends[0]);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            const std::string fd = std::to_string(ends[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ends[1]);
-        char number[32] = {};
-        size_t got = 0;
-        for (ssize_t n; got + 1 < sizeof number && (n = read(ends[0], number + got, sizeof number - 1 - got)) > 0;)
-        {
-            got += static_cast<size_t>(n);
-            if (std::memchr(number, '\n', got) != nullptr)
-                break;
-        }
-        close(ends[0]);
-        if (got == 0)
+        m_private = std::make_unique<harness::PrivateXServer>();
+        if (!m_private->Started())
         {
             error = "there is no display and Xvfb could not be started (install the packages of "
                     "tools/deps/desktop.txt)";
             return false;
         }
-        m_name = ":" + std::string(number, std::strcspn(number, "\n"));
+        m_name = m_private->Display();
         for (int i = 0; i < 100 && m_display == nullptr; ++i)
         {
             m_display = XOpenDisplay(m_name.c_str());
@@ -150,7 +86,7 @@ public:
         }
         // A window manager, as a desktop has: the window gets its frame, and the client area its
         // real, slightly smaller than 1024 x 768, size.
-        m_windowManager = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + m_name});
+        m_windowManager = harness::ChildProcess({"openbox", "--sm-disable"}, {{"DISPLAY", m_name}});
         const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
         for (int i = 0; i < 100 && !HasProperty(DefaultRootWindow(m_display), check); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -163,8 +99,8 @@ public:
     // The server's process, from the peer of our local connection; -1 when it cannot be told.
     pid_t ServerProcess() const
     {
-        if (m_server > 0)
-            return m_server;
+        if (m_private != nullptr)
+            return m_private->Process();
         ucred peer{};
         socklen_t size = sizeof peer;
         if (getsockopt(ConnectionNumber(m_display), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid <= 0)
@@ -188,8 +124,8 @@ private:
 
     std::string m_name;
     Display* m_display = nullptr;
-    pid_t m_server = -1;
-    pid_t m_windowManager = -1;
+    std::unique_ptr<harness::PrivateXServer> m_private;
+    harness::ChildProcess m_windowManager;
 };
 
 Window FindWindow(Display* display, Window under, const char* title)
@@ -227,27 +163,6 @@ void AskToClose(Display* display, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
-}
-
-// User and system processor time of a process so far, in seconds; -1 when it cannot be read.
-double ProcessorSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t end = text.rfind(')');
-    if (end == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    double user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-    {
-        if (i == 14)
-            user = std::atof(field.c_str());
-        if (i == 15)
-            system = std::atof(field.c_str());
-    }
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::map<std::string, std::string> ReadReport(const std::string& path)
@@ -302,8 +217,9 @@ void BM_DesktopProgram(benchmark::State& state)
         // compare); by default it is the one built with this benchmark.
         const char* other = std::getenv("QUORVANE_BENCH_PROGRAM");
         const std::string measured = other != nullptr && other[0] != '\0' ? other : QUORVANE_PROGRAM;
-        pid_t program = Spawn({measured}, {"DISPLAY=" + server.Name(), "QUORVANE_DESKTOP_PROBE=" + std::string(folder),
-                                           "QUORVANE_PLATFORM=desktop"});
+        harness::ChildProcess program(
+            {measured},
+            {{"DISPLAY", server.Name()}, {"QUORVANE_DESKTOP_PROBE", folder}, {"QUORVANE_PLATFORM", "desktop"}});
         Window window = 0;
         for (int i = 0; i < 200 && window == 0; ++i)
         {
@@ -313,30 +229,24 @@ void BM_DesktopProgram(benchmark::State& state)
         }
         if (window == 0)
         {
-            Stop(program);
+            program.Stop();
             state.SkipWithError("the program's window did not appear");
             return;
         }
         const pid_t xserver = server.ServerProcess();
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // past the start-up frames
-        const double serverBefore = xserver > 0 ? ProcessorSeconds(xserver) : -1;
-        const double programBefore = ProcessorSeconds(program);
+        const double serverBefore = xserver > 0 ? harness::ProcessorSeconds(xserver) : -1;
+        const double programBefore = program.ProcessorSeconds();
         const auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kRunSeconds));
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const double serverAfter = xserver > 0 ? ProcessorSeconds(xserver) : -1;
-        const double programAfter = ProcessorSeconds(program);
+        const double serverAfter = xserver > 0 ? harness::ProcessorSeconds(xserver) : -1;
+        const double programAfter = program.ProcessorSeconds();
         AskToClose(server.Connection(), window);
-        int status = 0;
-        bool ended = false;
-        for (int i = 0; i < 100 && !ended; ++i)
-        {
-            ended = waitpid(program, &status, WNOHANG) == program;
-            if (!ended)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        const bool ended = program.WaitUntil(Clock::now() + std::chrono::seconds(10), {},
+                                             std::chrono::milliseconds(100)) == harness::WaitOutcome::Ended;
         if (!ended)
-            Stop(program);
+            program.Stop();
         const auto values = ReadReport(report);
         std::remove(report.c_str());
         std::remove((std::string(folder) + "/last-frame.png").c_str());

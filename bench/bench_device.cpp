@@ -102,31 +102,6 @@ void BM_ProgramFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ProgramFrame)->Unit(benchmark::kMicrosecond);
-
-// Walks down the screen with the depth test and depth writes on: the edges of a wireframe
-// triangle one pixel wide and the height of the viewport, two of them 751 pixels long. Rows of
-// the depth buffer 4096 bytes apart would put every step of such a walk on the same cache set.
-void BM_VerticalEdgesWithDepth(benchmark::State& state)
-{
-    Scene scene;
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-    scene.device->SetTransform(D3DTS_WORLD, &identity);
-    scene.device->SetTransform(D3DTS_VIEW, &identity);
-    scene.device->SetTransform(D3DTS_PROJECTION, &identity);
-    scene.device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
-    scene.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    scene.device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
-    const D3DVECTOR triangle[] = {{0.1f, -0.98f, 0.5f}, {0.1f, 0.98f, 0.5f}, {0.102f, 0.98f, 0.5f}};
-    scene.device->BeginScene();
-    for (auto _ : state)
-    {
-        portable::DrawTriangleList(scene.device, triangle, 3);
-        benchmark::ClobberMemory();
-    }
-    scene.device->EndScene();
-}
-BENCHMARK(BM_VerticalEdgesWithDepth)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -41,10 +41,9 @@ BENCHMARK(BM_ClearBothBuffers)->Unit(benchmark::kMicrosecond);
 void BM_StartUpFrame(benchmark::State& state)
 {
     Program& program = TheProgram();
-    const D3DXCOLOR white(255.0f, 255.0f, 255.0f, 255.0f);
     for (auto _ : state)
     {
-        program.engine->AddText(cApplication::kControlsText, "Arial", 0, white);
+        program.QueueControlsText();
         program.engine->RenderFrame();
         benchmark::ClobberMemory();
     }
@@ -60,11 +59,10 @@ BENCHMARK(BM_StartUpFrame)->Unit(benchmark::kMicrosecond);
 void BM_StartUpFrameUnpresented(benchmark::State& state)
 {
     Program& program = TheProgram();
-    const D3DXCOLOR white(255.0f, 255.0f, 255.0f, 255.0f);
     portable::SetPresenter(nullptr);
     for (auto _ : state)
     {
-        program.engine->AddText(cApplication::kControlsText, "Arial", 0, white);
+        program.QueueControlsText();
         program.engine->RenderFrame();
         benchmark::ClobberMemory();
     }
@@ -114,11 +112,10 @@ template <typename Frame> void PairedWithFullClear(benchmark::State& state, Fram
 void BM_StartUpFrameOverFullClear(benchmark::State& state)
 {
     Program& program = TheProgram();
-    const D3DXCOLOR white(255.0f, 255.0f, 255.0f, 255.0f);
     PairedWithFullClear(state,
                         [&]
                         {
-                            program.engine->AddText(cApplication::kControlsText, "Arial", 0, white);
+                            program.QueueControlsText();
                             program.engine->RenderFrame();
                             benchmark::ClobberMemory();
                         });

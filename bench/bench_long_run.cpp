@@ -6,6 +6,8 @@
 //
 // The run is the program's own WinMain on a generated script, in this process; a presenter put in
 // front of the headless one times each frame from one Present to the next.
+#include "Installed.h"
+
 #include "portable/backend.h"
 #include "portable/platform.h"
 #include "portable/presenter.h"
@@ -201,7 +203,7 @@ void BM_MillionFramesWithSolvesAndNewChains(benchmark::State& state)
             return;
         }
         TimingPresenter presenter(portable::GetPresenter());
-        portable::SetPresenter(&presenter);
+        const harness::InstalledPresenter installed(&presenter);
         // The program binds the console to descriptor 1 and, on detaching, points it at
         // /dev/null: the report's own output is kept aside meanwhile.
         std::fflush(stdout);
@@ -245,7 +247,6 @@ void BM_MillionFramesWithSolvesAndNewChains(benchmark::State& state)
         state.counters["peak_rss_end_mb"] = atEnd.peak;
         state.counters["peak_end_over_warmup"] =
             presenter.m_afterWarmUp.peak > 0.0 ? atEnd.peak / presenter.m_afterWarmUp.peak : 0.0;
-        portable::SetPresenter(nullptr);
     }
     std::remove((std::string(folder) + "/console.txt").c_str());
     std::remove((std::string(folder) + "/debug.txt").c_str());

@@ -4,26 +4,20 @@
 // Measured headless with the real clock, and on the desktop (the GTK backend in a private Xvfb
 // server) when the desktop backend and Xvfb are there. The pace counter is the mean frame time
 // of the headless run: the 17 ms floor of a frame, slept instead of spun, plus its wake-up delay.
+#include "ChildProcess.h"
+#include "PrivateXServer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -32,88 +26,25 @@ using Clock = std::chrono::steady_clock;
 constexpr double kWindowSeconds = 10.0;
 constexpr int kFramesInWindow = 589; // 10 s of 17 ms frames
 
-// The process's user and system time so far, in seconds, from /proc (children not included).
-double ProcessorSeconds(pid_t _pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(_pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')'); // the command name may hold spaces
-    if (close == std::string::npos)
-    {
-        return -1.0;
-    }
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long utime = 0, stime = 0;
-    for (int index = 3; fields >> field; ++index)
-    {
-        if (index == 14)
-        {
-            utime = std::stoul(field);
-        }
-        else if (index == 15)
-        {
-            stime = std::stoul(field);
-            break;
-        }
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-struct Child
-{
-    pid_t pid = -1;
-};
-
-// Starts the program with the given settings added to this process's environment; its own
+// The program started with the given settings added to this process's environment; its own
 // output goes to /dev/null.
-Child Start(const std::vector<std::string>& _settings, const std::vector<std::string>& _command)
+harness::ChildProcess StartProgram(const harness::Settings& settings)
 {
-    std::vector<std::string> environment(_settings);
-    for (char** entry = environ; *entry != nullptr; ++entry)
-    {
-        environment.emplace_back(*entry);
-    }
-    std::vector<char*> envp, argv;
-    for (std::string& entry : environment)
-    {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    std::vector<std::string> command(_command);
-    for (std::string& word : command)
-    {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    Child child;
-    if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-    {
-        child.pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
+    return harness::ChildProcess({QUORVANE_EXECUTABLE}, settings);
 }
 
-// Waits for the child and gives its user and system time in seconds (-1 when it failed).
-double Finish(Child _child)
+// Waits for the program and gives its user and system time in seconds (-1 when it failed).
+double Finish(harness::ChildProcess& program)
 {
-    int status = 0;
-    rusage usage = {};
-    if (_child.pid < 0 || wait4(_child.pid, &status, 0, &usage) != _child.pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+    if (!program.Started() || program.Wait() != harness::WaitOutcome::Ended || !program.Succeeded())
     {
         return -1.0;
     }
-    const auto seconds = [](const timeval& _t) { return static_cast<double>(_t.tv_sec) + _t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return program.ProcessorSeconds();
 }
 
-std::string WriteScript(int _frames)
+// A script of the given number of frames, in a fresh temporary file; empty when not written.
+std::string WriteScript(int frames)
 {
     char path[] = "/tmp/quorvane-rest-XXXXXX";
     const int fd = mkstemp(path);
@@ -121,19 +52,26 @@ std::string WriteScript(int _frames)
     {
         return {};
     }
-    const std::string text = "frames " + std::to_string(_frames) + "\n";
+    const std::string text = "frames " + std::to_string(frames) + "\n";
     const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     close(fd);
     return written ? path : std::string();
 }
 
-// Processor seconds of a headless run of the given frames on the virtual clock.
-double VirtualRun(int _frames)
+harness::Settings HeadlessSettings(const std::string& clock, const std::string& script)
 {
-    const std::string script = WriteScript(_frames);
-    const double seconds = Finish(Start({"QUORVANE_PLATFORM=headless", "QUORVANE_CLOCK=virtual",
-                                         "QUORVANE_SCRIPT=" + script, "QUORVANE_OUT=/tmp/quorvane-rest-out"},
-                                        {QUORVANE_EXECUTABLE}));
+    return {{"QUORVANE_PLATFORM", "headless"},
+            {"QUORVANE_CLOCK", clock},
+            {"QUORVANE_SCRIPT", script},
+            {"QUORVANE_OUT", "/tmp/quorvane-rest-out"}};
+}
+
+// Processor seconds of a headless run of the given frames on the virtual clock.
+double VirtualRun(int frames)
+{
+    const std::string script = WriteScript(frames);
+    harness::ChildProcess program = StartProgram(HeadlessSettings("virtual", script));
+    const double seconds = Finish(program);
     std::remove(script.c_str());
     return seconds;
 }
@@ -148,111 +86,70 @@ double WorkShare()
 }
 
 // The share of one core that the running child takes over the window, after a settling time.
-double ShareOver(pid_t _pid, double _settleSeconds)
+double ShareOver(const harness::ChildProcess& program, double settleSeconds)
 {
-    std::this_thread::sleep_for(std::chrono::duration<double>(_settleSeconds));
-    const double before = ProcessorSeconds(_pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+    const double before = program.ProcessorSeconds();
     const auto began = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(kWindowSeconds));
-    const double after = ProcessorSeconds(_pid);
+    const double after = program.ProcessorSeconds();
     const double wall = std::chrono::duration<double>(Clock::now() - began).count();
     return before < 0 || after < 0 ? -1.0 : (after - before) / wall;
 }
 
-void Report(benchmark::State& _state, double _share, double _floor)
+void Report(benchmark::State& state, double share, double floor)
 {
-    _state.counters["share_pct"] = 100.0 * _share;
-    _state.counters["work_floor_pct"] = 100.0 * _floor;
-    _state.counters["share_over_floor"] = _floor > 0 ? _share / _floor : 0.0;
+    state.counters["share_pct"] = 100.0 * share;
+    state.counters["work_floor_pct"] = 100.0 * floor;
+    state.counters["share_over_floor"] = floor > 0 ? share / floor : 0.0;
 }
 
-void BM_ProcessorShareAtRestHeadless(benchmark::State& _state)
+void BM_ProcessorShareAtRestHeadless(benchmark::State& state)
 {
-    for (auto _ : _state)
+    for (auto _ : state)
     {
         const int frames = kFramesInWindow + 90; // 1.5 s more than the window
         const std::string script = WriteScript(frames);
         const auto began = Clock::now();
-        const Child child = Start({"QUORVANE_PLATFORM=headless", "QUORVANE_CLOCK=real", "QUORVANE_SCRIPT=" + script,
-                                   "QUORVANE_OUT=/tmp/quorvane-rest-out"},
-                                  {QUORVANE_EXECUTABLE});
-        const double share = ShareOver(child.pid, 0.5);
-        const double total = Finish(child);
+        harness::ChildProcess program = StartProgram(HeadlessSettings("real", script));
+        const double share = ShareOver(program, 0.5);
+        const double total = Finish(program);
         const double wall = std::chrono::duration<double>(Clock::now() - began).count();
         std::remove(script.c_str());
         if (share < 0 || total < 0)
         {
-            _state.SkipWithError("the headless program did not run");
+            state.SkipWithError("the headless program did not run");
             return;
         }
-        _state.SetIterationTime(kWindowSeconds);
-        Report(_state, share, WorkShare());
-        _state.counters["pace_ms"] = 1000.0 * wall / frames;
+        state.SetIterationTime(kWindowSeconds);
+        Report(state, share, WorkShare());
+        state.counters["pace_ms"] = 1000.0 * wall / frames;
     }
 }
 BENCHMARK(BM_ProcessorShareAtRestHeadless)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// A private X server on a display it picks itself; empty when Xvfb cannot be started.
-struct XServer
+void BM_ProcessorShareAtRestDesktop(benchmark::State& state)
 {
-    Child child;
-    std::string display;
-};
-XServer StartXvfb()
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
+    for (auto _ : state)
     {
-        return {};
-    }
-    XServer server;
-    server.child = Start(
-        {}, {"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    close(pipeFds[1]);
-    char number[16] = {};
-    const ssize_t count = server.child.pid > 0 ? read(pipeFds[0], number, sizeof(number) - 1) : -1;
-    close(pipeFds[0]);
-    if (count > 0)
-    {
-        server.display = ":" + std::string(number, number + strcspn(number, "\n"));
-    }
-    return server;
-}
-
-void Stop(Child _child)
-{
-    if (_child.pid > 0)
-    {
-        kill(_child.pid, SIGTERM);
-        waitpid(_child.pid, nullptr, 0);
-    }
-}
-
-void BM_ProcessorShareAtRestDesktop(benchmark::State& _state)
-{
-    for (auto _ : _state)
-    {
-        const XServer server = StartXvfb();
-        if (server.display.empty())
+        const harness::PrivateXServer server;
+        if (!server.Started())
         {
-            Stop(server.child);
-            _state.SkipWithError("no Xvfb to run the desktop program in");
+            state.SkipWithError("no Xvfb to run the desktop program in");
             return;
         }
-        const Child program =
-            Start({"QUORVANE_PLATFORM=desktop", "DISPLAY=" + server.display, "NO_AT_BRIDGE=1"}, {QUORVANE_EXECUTABLE});
-        const double share = ShareOver(program.pid, 2.0);
-        int status = 0;
-        const bool stillRunning = program.pid > 0 && waitpid(program.pid, &status, WNOHANG) == 0;
-        Stop(program);
-        Stop(server.child);
+        harness::ChildProcess program =
+            StartProgram({{"QUORVANE_PLATFORM", "desktop"}, {"DISPLAY", server.Display()}, {"NO_AT_BRIDGE", "1"}});
+        const double share = ShareOver(program, 2.0);
+        const bool stillRunning = program.Running();
+        program.Stop();
         if (share < 0 || !stillRunning)
         {
-            _state.SkipWithError("the desktop program did not run (is the desktop backend built?)");
+            state.SkipWithError("the desktop program did not run (is the desktop backend built?)");
             return;
         }
-        _state.SetIterationTime(kWindowSeconds);
-        Report(_state, share, WorkShare());
+        state.SetIterationTime(kWindowSeconds);
+        Report(state, share, WorkShare());
     }
 }
 BENCHMARK(BM_ProcessorShareAtRestDesktop)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -1,14 +1,12 @@
-// The cost of cChain::Solve beside its floor: the bare formatting of its six trace lines, the same
-// calls with the same values. Both write to a discarded standard output, so the difference is what
-// the solve costs beyond its trace (aim: under 150 ns).
+// The cost of cChain::Solve beside its floor: the bare formatting of its six trace lines, the trace
+// that Solve itself writes, of the same solution. Both write to a discarded standard output, so the
+// difference is what the solve costs beyond its trace (aim: under 150 ns).
 #include "cChain.h"
-#include "FloatMath.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
-#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -66,64 +64,41 @@ void BM_Solve(benchmark::State& _state)
 }
 BENCHMARK(BM_Solve);
 
-// The values that the constructed chain's first solve prints, widened from float as it widens
-// them. Its angles are locals of the solve, so they are recomputed here the way it computes them
-// for that target (no turn is needed: it already lies in the first quadrant of the XZ plane).
-struct TraceValues
-{
-    double phi, theta1, theta2;
-    double start[3], joint[3], end[3];
-};
-
-TraceValues ConstructedChainTrace()
-{
-    const float theta2 = AcosF(-0.75f);
-    const double partial = (static_cast<double>(CosF(theta2)) + 1.0) * 0.5;
-    const float theta1 = AsinF(static_cast<float>((partial - 0.5 * SinF(theta2)) / 0.5));
-    cChain chain(1.0f, 1.0f);
-    {
-        const RedirectStdout discard;
-        chain.Solve();
-    }
-    return {0.0,
-            theta1,
-            theta2,
-            {chain.m_start.x, chain.m_start.y, chain.m_start.z},
-            {chain.m_joint.x, chain.m_joint.y, chain.m_joint.z},
-            {chain.m_end.x, chain.m_end.y, chain.m_end.z}};
-}
-
-void PrintTrace(const TraceValues& _v)
-{
-    printf("First rotation angle onto XZ plane: %f\n", _v.phi);
-    printf("Rotation of first link along Y axis: %f\n", _v.theta1);
-    printf("Rotation of second link from first along Y axis: %f\n", _v.theta2);
-    printf("Position of Link 1 Start: (%f, %f, %f)\n", _v.start[0], _v.start[1], _v.start[2]);
-    printf("Position of Link 1 End and Link 2 Start: (%f, %f, %f)\n", _v.joint[0], _v.joint[1], _v.joint[2]);
-    printf("Position of Link 2 End: (%f, %f, %f)\n", _v.end[0], _v.end[1], _v.end[2]);
-}
-
+// The floor: the six trace lines of the same solution, formatted and written alone.
 void BM_TraceFormattingOnly(benchmark::State& _state)
 {
-    TraceValues values = ConstructedChainTrace();
+    const cChain chain(1.0f, 1.0f);
+    cChainSolution solution = chain.ComputeSolution();
     const RedirectStdout discard;
     for (auto _ : _state)
     {
-        benchmark::DoNotOptimize(&values);
-        PrintTrace(values);
+        benchmark::DoNotOptimize(&solution);
+        cChain::TraceSolution(chain.m_start, solution);
     }
 }
 BENCHMARK(BM_TraceFormattingOnly);
 
-// The same two figures taken in alternating batches within each iteration, so that a change of
-// machine load between the two benchmarks above cannot pass for a cost of the solve. Reported as
+// The computation alone, for the record: what the two figures above differ by.
+void BM_ComputeOnly(benchmark::State& _state)
+{
+    const cChain chain(1.0f, 1.0f);
+    for (auto _ : _state)
+    {
+        cChainSolution solution = chain.ComputeSolution();
+        benchmark::DoNotOptimize(solution);
+    }
+}
+BENCHMARK(BM_ComputeOnly);
+
+// The solve and its floor taken in alternating batches within each iteration, so that a change of
+// machine load between the benchmarks above cannot pass for a cost of the solve. Reported as
 // counters in nanoseconds per solve: solve, trace_only and their difference, beyond_trace.
 void BM_SolveBeyondTracePaired(benchmark::State& _state)
 {
     constexpr int kBatch = 32;
     using Clock = std::chrono::steady_clock;
     cChain chain(1.0f, 1.0f);
-    TraceValues values = ConstructedChainTrace();
+    cChainSolution solution = chain.ComputeSolution();
     const RedirectStdout discard;
     Clock::duration solving{}, formatting{};
     for (auto _ : _state)
@@ -138,8 +113,8 @@ void BM_SolveBeyondTracePaired(benchmark::State& _state)
         const Clock::time_point solved = Clock::now();
         for (int i = 0; i < kBatch; ++i)
         {
-            benchmark::DoNotOptimize(&values);
-            PrintTrace(values);
+            benchmark::DoNotOptimize(&solution);
+            cChain::TraceSolution(chain.m_start, solution);
         }
         const Clock::time_point formatted = Clock::now();
         solving += solved - start;
@@ -153,49 +128,6 @@ void BM_SolveBeyondTracePaired(benchmark::State& _state)
     _state.counters["beyond_trace"] = solveNs - traceNs;
 }
 BENCHMARK(BM_SolveBeyondTracePaired);
-
-// What the given writer prints, caught in a temporary file.
-template <typename Writer> std::string Captured(Writer _write)
-{
-    std::FILE* file = std::tmpfile();
-    if (file == nullptr)
-    {
-        return {};
-    }
-    {
-        const RedirectStdout redirect(fileno(file));
-        _write();
-    }
-    std::string text;
-    std::rewind(file);
-    char buffer[512];
-    for (size_t count; (count = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
-    {
-        text.append(buffer, count);
-    }
-    std::fclose(file);
-    return text;
-}
-
-// The floor is only a floor if it prints exactly what the solve prints.
-bool FloorMatchesTheSolve()
-{
-    const std::string solved = Captured(
-        []
-        {
-            cChain chain(1.0f, 1.0f);
-            chain.Solve();
-        });
-    const TraceValues values = ConstructedChainTrace();
-    const std::string formatted = Captured([&] { PrintTrace(values); });
-    if (solved != formatted || solved.empty())
-    {
-        std::fprintf(stderr, "The formatting floor differs from the solve's trace:\n%s---\n%s", solved.c_str(),
-                     formatted.c_str());
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -204,7 +136,7 @@ int main(int argc, char** argv)
     // otherwise a terminal's line buffering would add one write per trace line to both figures.
     setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !FloorMatchesTheSolve())
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
     {
         return 1;
     }

@@ -17,7 +17,11 @@ corpus=$here/Fuzz/corpus
 work=$here/build/fuzz/work
 artifacts=$here/build/fuzz/artifacts
 logs=$here/build/fuzz/logs
-targets=(headless_script resource_script length_text font_layout)
+# One target per Fuzz/<name>_fuzz.cpp, as Fuzz/CMakeLists.txt builds them.
+targets=()
+for source in "$here"/Fuzz/*_fuzz.cpp; do
+    targets+=("$(basename "$source" _fuzz.cpp)")
+done
 
 # Readable stacks: the sanitizers look for llvm-symbolizer on the path, Debian keeps it aside.
 if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then

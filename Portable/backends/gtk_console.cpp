@@ -128,6 +128,11 @@ int ConsoleWindow::Open()
     gtk_container_add(GTK_CONTAINER(scroller), m_view);
     gtk_container_add(GTK_CONTAINER(m_window), scroller);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
+    // A group of its own: a modal dialog's grab holds only the main window's group, so the
+    // console's close box still ends the program while New Chain is open, as on Windows.
+    GtkWindowGroup* group = gtk_window_group_new();
+    gtk_window_group_add_window(group, GTK_WINDOW(m_window));
+    g_object_unref(group);
     PlaceInWorkArea();
     gtk_widget_show_all(m_window);
     m_flushSource = g_timeout_add(kFlushMilliseconds, OnFlush, this);

@@ -5,7 +5,8 @@
 // Win32 auto-repeat shape); GDK asks the X server for that, and we ask again to be sure.
 #include "gtk_parts.h"
 
-#include <cstdlib>
+#include "portable/settings.h"
+
 #include <gdk/gdk.h>
 #ifdef GDK_WINDOWING_X11
 #include <X11/XKBlib.h>
@@ -18,8 +19,7 @@ namespace
 {
 bool Named(const char* variable)
 {
-    const char* value = std::getenv(variable);
-    return value != nullptr && value[0] != '\0';
+    return !Setting(variable).empty();
 }
 
 void AskForDetectableAutoRepeat()

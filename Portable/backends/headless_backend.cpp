@@ -7,17 +7,17 @@
 #include "headless_script.h"
 
 #include "portable/backend.h"
+#include "portable/exit_codes.h"
 #include "portable/headless_presenter.h"
+#include "portable/output_files.h"
+#include "portable/recording.h"
+#include "portable/settings.h"
 #include "portable/win32_api.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace portable::headless
@@ -27,31 +27,6 @@ namespace
 // Pumps with nothing left to do after the script ended and the main window was closed; a
 // program still running then would run forever.
 constexpr long kPumpsAllowedAfterEnd = 1000;
-constexpr int kScriptFailureExitCode = 2;
-
-std::string Setting(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-void WriteAll(int fd, const std::string& text)
-{
-    size_t written = 0;
-    while (written < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (n <= 0)
-        {
-            return;
-        }
-        written += static_cast<size_t>(n);
-    }
-}
 
 class HeadlessBackend final : public IBackend
 {
@@ -60,7 +35,8 @@ public:
     // in error when one of them cannot be used.
     bool Configure(std::string& error)
     {
-        if (!ReadClockSetting(error) || !MakeOutputFolder(error) || !ReadScript(error))
+        // Every file is named before any is made (portable/output_files.h).
+        if (!ReadClockSetting(error) || !ReadScript(error) || !PlanOutputs(error) || !MakeOutputFolder(error))
         {
             return false;
         }
@@ -78,11 +54,11 @@ public:
         {
             SetClock(&m_clock);
         }
-        if (m_debugFd >= 0)
+        if (m_debug.IsOpen())
         {
-            const int fd = m_debugFd;
-            SetDebugOutputSink([fd](const std::string& text) { WriteAll(fd, text); });
+            SetDebugOutputSink([this](const std::string& text) { WriteDebugOutput(text); });
         }
+        AtRunEnd([this] { CheckConsoleTranscript(); });
     }
 
     bool PumpEvents(bool wait) override
@@ -97,7 +73,7 @@ public:
             --m_framesLeft;
             return true;
         }
-        while (m_next < m_commands.size() && m_commands[m_next].kind == Command::Frames &&
+        while (m_next < m_commands.size() && m_commands[m_next].kind == script::Verb::Frames &&
                m_commands[m_next].number == 0)
         {
             ++m_next; // no frames: nothing to wait for
@@ -191,10 +167,60 @@ private:
         return true;
     }
 
+    // QUORVANE_SCRIPT, read whole before the program starts; none given leaves no commands.
+    bool ReadScript(std::string& error)
+    {
+        const std::string scriptPath = Setting("QUORVANE_SCRIPT");
+        if (scriptPath.empty())
+        {
+            return true;
+        }
+        std::string text;
+        if (!PlanFile({"QUORVANE_SCRIPT", "the script", scriptPath, false}, error) ||
+            !ReadScriptFile(scriptPath, text, error))
+        {
+            return false;
+        }
+        std::string parseError;
+        if (!ParseScript(text, m_commands, parseError))
+        {
+            error = scriptPath + ": " + parseError;
+            return false;
+        }
+        return true;
+    }
+
+    // The files of the output folder and the script's captures, named before any is made.
+    bool PlanOutputs(std::string& error)
+    {
+        m_outDir = Setting("QUORVANE_OUT");
+        if (!m_outDir.empty() &&
+            (!PlanFile({"QUORVANE_OUT's console.txt", "the console transcript", OutPath("console.txt")}, error) ||
+             !PlanFile({"QUORVANE_OUT's debug.txt", "the debugger output", OutPath("debug.txt")}, error)))
+        {
+            return false;
+        }
+        std::vector<std::string> planned;
+        for (const Command& command : m_commands)
+        {
+            if (command.kind != script::Verb::Capture ||
+                std::find(planned.begin(), planned.end(), command.text) != planned.end())
+            {
+                continue; // a name captured again replaces its own earlier capture
+            }
+            planned.push_back(command.text);
+            const std::string who = "the capture of script line " + std::to_string(command.line);
+            if (!PlanFile({who, "the capture", OutPath(command.text)}, error))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // QUORVANE_OUT, made if missing, with a fresh console transcript and debugger output file.
     bool MakeOutputFolder(std::string& error)
     {
-        m_outDir = Setting("QUORVANE_OUT");
         if (m_outDir.empty())
         {
             return true;
@@ -207,57 +233,55 @@ private:
             return false;
         }
         // A fresh transcript for this run; each console opened appends to it.
-        const int console = ::open(OutPath("console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        m_debugFd = ::open(OutPath("debug.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (console < 0 || m_debugFd < 0)
+        std::string why;
+        PieceFile console;
+        if (!console.Open(OutPath("console.txt"), why))
         {
-            error = "Cannot write in the output folder " + m_outDir + ": " + std::strerror(errno) + ".";
-            if (console >= 0)
-            {
-                ::close(console);
-            }
+            error = "Cannot write the console transcript " + OutPath("console.txt") + ": " + why + ".";
             return false;
         }
-        ::close(console);
+        if (!m_debug.Open(OutPath("debug.txt"), why))
+        {
+            error = "Cannot write the debugger output " + OutPath("debug.txt") + ": " + why + ".";
+            return false;
+        }
         return true;
     }
 
-    // QUORVANE_SCRIPT, read whole before the program starts; none given leaves no commands.
-    bool ReadScript(std::string& error)
+    void WriteDebugOutput(const std::string& text)
     {
-        const std::string scriptPath = Setting("QUORVANE_SCRIPT");
-        if (scriptPath.empty())
+        std::string why;
+        if (m_debug.IsOpen() && !m_debug.Append(text, why))
         {
-            return true;
+            std::fprintf(stderr, "quorvane: cannot write the debugger output %s (%s); it stops here.\n",
+                         OutPath("debug.txt").c_str(), why.c_str());
+            NoteOutputFailure();
         }
-        std::ifstream file(scriptPath, std::ios::binary);
-        if (!file)
+    }
+
+    // The program prints to the console through its standard output stream, which keeps the
+    // error of a write that failed (a full disk); the transcript is then incomplete.
+    void CheckConsoleTranscript()
+    {
+        if (!m_outDir.empty() && std::ferror(stdout) != 0)
         {
-            error = "Cannot read the script " + scriptPath + ": " + std::strerror(errno) + ".";
-            return false;
+            std::fprintf(stderr, "quorvane: the console transcript %s is incomplete: a write to it failed.\n",
+                         OutPath("console.txt").c_str());
+            NoteOutputFailure();
         }
-        std::ostringstream text;
-        text << file.rdbuf();
-        std::string parseError;
-        if (!ParseScript(text.str(), m_commands, parseError))
-        {
-            error = scriptPath + ": " + parseError;
-            return false;
-        }
-        return true;
     }
 
     std::string OutPath(const std::string& name) const { return m_outDir.empty() ? name : m_outDir + "/" + name; }
 
-    [[noreturn]] void Stop(const std::string& what)
+    [[noreturn]] void Stop(const std::string& what, int exitCode = kRefusedExitCode)
     {
         std::fprintf(stderr, "quorvane: %s\n", what.c_str());
         std::fflush(stderr);
-        ::_exit(kScriptFailureExitCode);
+        ::_exit(exitCode);
     }
-    [[noreturn]] void Fail(const Command& command, const std::string& what)
+    [[noreturn]] void Fail(const Command& command, const std::string& what, int exitCode = kRefusedExitCode)
     {
-        Stop("script line " + std::to_string(command.line) + ": " + what + ": " + command.source);
+        Stop(ShownLine("script line " + std::to_string(command.line) + ": " + what + ": " + command.source), exitCode);
     }
 
     const DialogInfo* OpenDialog() const
@@ -306,33 +330,33 @@ private:
     {
         switch (command.kind)
         {
-        case Command::Frames:
+        case script::Verb::Frames:
             // This pump is the first of the frames.
             m_framesLeft = command.number > 0 ? command.number - 1 : 0;
             return;
-        case Command::KeyDown:
+        case script::Verb::KeyDown:
             return RunKey(command, KeyAction::Down);
-        case Command::KeyUp:
+        case script::Verb::KeyUp:
             return RunKey(command, KeyAction::Up);
-        case Command::KeyRepeat:
+        case script::Verb::KeyRepeat:
             return RunKey(command, KeyAction::Repeat);
-        case Command::Menu:
+        case script::Verb::Menu:
             return RunMenu(command);
-        case Command::Type:
+        case script::Verb::Type:
             return RunType(command);
-        case Command::Click:
+        case script::Verb::Click:
             return RunClick(command);
-        case Command::Escape:
+        case script::Verb::Escape:
             return RunEscape(command);
-        case Command::Ok:
+        case script::Verb::Ok:
             return RunOk(command);
-        case Command::Close:
+        case script::Verb::Close:
             return RunClose(command);
-        case Command::CloseMain:
+        case script::Verb::CloseMain:
             return RunCloseMain(command);
-        case Command::Capture:
+        case script::Verb::Capture:
             return RunCapture(command);
-        case Command::ConsoleClose:
+        case script::Verb::ConsoleClose:
             return RunConsoleClose(command);
         }
     }
@@ -432,7 +456,7 @@ private:
         std::string error;
         if (!m_presenter.WriteLastFrame(OutPath(command.text), &error))
         {
-            Fail(command, "cannot write " + OutPath(command.text) + ": " + error);
+            Fail(command, "cannot write " + OutPath(command.text) + ": " + error, kOutputFailedExitCode);
         }
     }
 
@@ -459,7 +483,7 @@ private:
     VirtualClock m_clock;
     HeadlessPresenter m_presenter;
     std::string m_outDir;
-    int m_debugFd = -1;
+    PieceFile m_debug;
     int m_terminalFd = -1;
 };
 } // namespace

@@ -7,24 +7,18 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <map>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 
 namespace portable::headless
 {
 namespace
 {
-constexpr long kMaxFrames = 100000000;
-constexpr size_t kMaxTextLength = 4096;
-
-std::string Upper(std::string word)
-{
-    for (char& c : word)
-    {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return word;
-}
+constexpr long kMaxFrames = script::kMostFramesInALine;
+constexpr size_t kMaxTextLength = script::kMostTypedText;
 
 bool IsDigitIn(char c, int base)
 {
@@ -69,39 +63,6 @@ bool Number(const std::string& word, long& value)
     return true;
 }
 
-const std::map<std::string, UINT>& KeyNames()
-{
-    static const std::map<std::string, UINT> names = []
-    {
-        std::map<std::string, UINT> table = {
-            {"BACK", VK_BACK},       {"BACKSPACE", VK_BACK},    {"TAB", VK_TAB},           {"RETURN", VK_RETURN},
-            {"ENTER", VK_RETURN},    {"SHIFT", VK_SHIFT},       {"CONTROL", VK_CONTROL},   {"CTRL", VK_CONTROL},
-            {"MENU", VK_MENU},       {"ALT", VK_MENU},          {"PAUSE", VK_PAUSE},       {"CAPITAL", VK_CAPITAL},
-            {"ESCAPE", VK_ESCAPE},   {"ESC", VK_ESCAPE},        {"SPACE", VK_SPACE},       {"PRIOR", VK_PRIOR},
-            {"NEXT", VK_NEXT},       {"END", VK_END},           {"HOME", VK_HOME},         {"LEFT", VK_LEFT},
-            {"UP", VK_UP},           {"RIGHT", VK_RIGHT},       {"DOWN", VK_DOWN},         {"INSERT", VK_INSERT},
-            {"DELETE", VK_DELETE},   {"MULTIPLY", VK_MULTIPLY}, {"ADD", VK_ADD},           {"SUBTRACT", VK_SUBTRACT},
-            {"DECIMAL", VK_DECIMAL}, {"DIVIDE", VK_DIVIDE},     {"NUMLOCK", VK_NUMLOCK},   {"LSHIFT", VK_LSHIFT},
-            {"RSHIFT", VK_RSHIFT},   {"LCONTROL", VK_LCONTROL}, {"RCONTROL", VK_RCONTROL}, {"LMENU", VK_LMENU},
-            {"RMENU", VK_RMENU},
-        };
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-        {
-            table[std::string(1, letter)] = static_cast<UINT>(letter);
-        }
-        for (int digit = 0; digit <= 9; ++digit)
-        {
-            table["NUMPAD" + std::to_string(digit)] = VK_NUMPAD0 + digit;
-        }
-        for (int f = 1; f <= 12; ++f)
-        {
-            table["F" + std::to_string(f)] = VK_F1 + (f - 1);
-        }
-        return table;
-    }();
-    return names;
-}
-
 // One line of the script, split into its command word, the rest as written, and the blank-separated
 // arguments; Fail sets the error that names the line.
 struct Line
@@ -115,7 +76,7 @@ struct Line
 
     bool Fail(const std::string& what)
     {
-        error = "script line " + std::to_string(number) + ": " + what + ": " + source;
+        error = ShownLine("script line " + std::to_string(number) + ": " + what + ": " + source);
         return false;
     }
 
@@ -257,45 +218,49 @@ bool ReadCaptureName(Line& line, Command& command)
     return true;
 }
 
-struct CommandSyntax
-{
-    const char* word;
-    Command::Kind kind;
-    bool (*read)(Line& line, Command& command);
-};
+using script::Verb;
 
-// Every command of the script (README, "Headless mode").
-const CommandSyntax kCommands[] = {
-    {"frames", Command::Frames, ReadFrames},
-    {"down", Command::KeyDown, ReadKey},
-    {"up", Command::KeyUp, ReadKey},
-    {"repeat", Command::KeyRepeat, ReadKey},
-    {"menu", Command::Menu, ReadOneId},
-    {"type", Command::Type, ReadIdAndText},
-    {"click", Command::Click, ReadOneId},
-    {"escape", Command::Escape, ReadNothing},
-    {"ok", Command::Ok, ReadNothing},
-    {"close", Command::Close, ReadNothing},
-    {"close-main", Command::CloseMain, ReadNothing},
-    {"capture", Command::Capture, ReadCaptureName},
-    {"console-close", Command::ConsoleClose, ReadNothing},
-};
+// The reader of each command's arguments, by its verb.
+bool ReadArguments(Verb verb, Line& line, Command& command)
+{
+    switch (verb)
+    {
+    case Verb::Frames:
+        return ReadFrames(line, command);
+    case Verb::KeyDown:
+    case Verb::KeyUp:
+    case Verb::KeyRepeat:
+        return ReadKey(line, command);
+    case Verb::Menu:
+    case Verb::Click:
+        return ReadOneId(line, command);
+    case Verb::Type:
+        return ReadIdAndText(line, command);
+    case Verb::Capture:
+        return ReadCaptureName(line, command);
+    case Verb::Escape:
+    case Verb::Ok:
+    case Verb::Close:
+    case Verb::CloseMain:
+    case Verb::ConsoleClose:
+        return ReadNothing(line, command);
+    }
+    return false;
+}
 
 // Reads one line that is neither blank nor a comment; its first word starts at `first`.
 bool ReadCommand(Line& line, size_t first, Command& command)
 {
     Split(line, first);
-    for (const CommandSyntax& syntax : kCommands)
+    Verb verb = Verb::Frames;
+    if (!script::VerbNamed(line.word, verb))
     {
-        if (line.word == syntax.word)
-        {
-            command.kind = syntax.kind;
-            command.line = line.number;
-            command.source = line.source;
-            return syntax.read(line, command);
-        }
+        return line.Fail("unknown command \"" + line.word + "\"");
     }
-    return line.Fail("unknown command \"" + line.word + "\"");
+    command.kind = verb;
+    command.line = line.number;
+    command.source = line.source;
+    return ReadArguments(verb, line, command);
 }
 } // namespace
 
@@ -306,13 +271,90 @@ UINT KeyCode(const std::string& word)
     {
         return value >= 1 && value <= 254 ? static_cast<UINT>(value) : 0;
     }
-    std::string name = Upper(word);
-    if (name.rfind("VK_", 0) == 0)
+    return script::KeyNamed(word);
+}
+
+std::string ShownLine(const std::string& message)
+{
+    std::string shown;
+    for (const char c : message)
     {
-        name = name.substr(3);
+        if (c == '\0')
+        {
+            shown += "\\0";
+        }
+        else
+        {
+            shown += c;
+        }
     }
-    const auto found = KeyNames().find(name);
-    return found != KeyNames().end() ? found->second : 0;
+    return shown;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error)
+{
+    const std::string cannot = "Cannot read the script " + path + ": ";
+    // Opened without waiting: a FIFO with no writer would otherwise hold the start-up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+    {
+        error = cannot + std::strerror(errno) + ".";
+        return false;
+    }
+    struct stat status
+    {
+    };
+    std::string refusal;
+    if (::fstat(fd, &status) != 0)
+    {
+        refusal = std::strerror(errno);
+    }
+    else if (S_ISDIR(status.st_mode))
+    {
+        refusal = "it is a folder, not a file";
+    }
+    else if (!S_ISREG(status.st_mode))
+    {
+        refusal = "it is not a regular file";
+    }
+    else if (static_cast<unsigned long long>(status.st_size) > script::kMostScriptBytes)
+    {
+        refusal = "it holds " + std::to_string(status.st_size) + " bytes, more than the " +
+                  std::to_string(script::kMostScriptBytes >> 20) + " MiB a script may hold";
+    }
+    text.clear();
+    char buffer[65536];
+    while (refusal.empty())
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n < 0)
+        {
+            refusal = std::strerror(errno);
+            break;
+        }
+        if (n == 0)
+        {
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > script::kMostScriptBytes)
+        {
+            refusal =
+                "it holds more than the " + std::to_string(script::kMostScriptBytes >> 20) + " MiB a script may hold";
+        }
+    }
+    ::close(fd);
+    if (!refusal.empty())
+    {
+        text.clear();
+        error = cannot + refusal + ".";
+        return false;
+    }
+    return true;
 }
 
 bool ParseScript(const std::string& text, std::vector<Command>& commands, std::string& error)
@@ -327,6 +369,12 @@ bool ParseScript(const std::string& text, std::vector<Command>& commands, std::s
         if (!source.empty() && source.back() == '\r')
         {
             source.pop_back();
+        }
+        if (source.size() > script::kMostLineLength)
+        {
+            error = "script line " + std::to_string(number) + ": longer than the " +
+                    std::to_string(script::kMostLineLength) + " characters a line may hold";
+            return false;
         }
         const size_t first = source.find_first_not_of(" \t");
         if (first == std::string::npos || source[first] == '#')

@@ -3,6 +3,7 @@
 // which carries the commands out one per pump of the message queue.
 #pragma once
 
+#include "portable/script_vocabulary.h"
 #include "portable/win32_types.h"
 
 #include <string>
@@ -10,25 +11,10 @@
 
 namespace portable::headless
 {
+// One line of the script; its verb and command word come from the script's vocabulary.
 struct Command
 {
-    enum Kind
-    {
-        Frames,  // count frames with no input
-        KeyDown, // key: a key message to the main window
-        KeyUp,
-        KeyRepeat,
-        Menu,        // id: a menu command of the main window
-        Type,        // id, text: the text of an edit of the open dialog
-        Click,       // id: a button of the open dialog
-        Escape,      // Escape in the open dialog or message box
-        Ok,          // the open message box's OK
-        Close,       // the close box of the open dialog or box, else of the main window
-        CloseMain,   // the main window's close box, also while a message box is open
-        Capture,     // text: the file name (with .png) for the last presented frame
-        ConsoleClose // the console window's close box
-    };
-    Kind kind = Frames;
+    script::Verb kind = script::Verb::Frames;
     int line = 0;       // in the script, from 1
     std::string source; // the line as written
     UINT key = 0;       // a virtual-key code
@@ -36,10 +22,20 @@ struct Command
     std::string text;
 };
 
-// Parses the script. Numbers are decimal or 0x hex (a leading zero does not make octal); ids are
+// Reads the script file whole into text. False with one sentence in error when it is not a
+// regular file that can be read (a folder, a FIFO, a device, a missing or unreadable file) or
+// holds more than script::kMostScriptBytes; a file that is too big is not read.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
+
+// Parses the script. A line longer than script::kMostLineLength is refused and nothing after it
+// is read. Numbers are decimal or 0x hex (a leading zero does not make octal); ids are
 // numbers or the names Resources/resource.h defines. On failure returns false with error naming
 // the line number and its text.
 bool ParseScript(const std::string& text, std::vector<Command>& commands, std::string& error);
+
+// A message that quotes a script line, as it is shown: a NUL byte as \0, so that the rest of it
+// still shows.
+std::string ShownLine(const std::string& message);
 
 // The virtual-key code of a key name (RETURN, NUMPAD8, W, F10, ...; case does not matter, VK_ may
 // lead) or of a code in decimal or 0x hex; 0 when it names no key in 1..254.

@@ -1,3 +1,5 @@
+// The record of which tiles of a buffer have been written since it was last cleared whole
+// (clear_tracking.h).
 #include "d3d9/clear_tracking.h"
 
 namespace portable

@@ -24,13 +24,6 @@ bool IsTextureMatrix(DWORD state)
 }
 } // namespace
 
-// 16 words (one cache line) more than a row: rows then start on different cache sets, where a
-// row of 1024 words would put a whole column on one.
-int SoftwareDevice::DepthPitch(int width)
-{
-    return width + 16;
-}
-
 SoftwareDevice::SoftwareDevice(IDirect3D9* direct3d, HWND focusWindow, const D3DPRESENT_PARAMETERS& parameters)
     : m_direct3d(direct3d), m_focusWindow(focusWindow), m_parameters(parameters),
       m_width(static_cast<int>(parameters.BackBufferWidth)), m_height(static_cast<int>(parameters.BackBufferHeight)),
@@ -40,9 +33,7 @@ SoftwareDevice::SoftwareDevice(IDirect3D9* direct3d, HWND focusWindow, const D3D
     m_backBuffer = std::make_shared<ColourBuffer>(m_width, m_height);
     if (parameters.EnableAutoDepthStencil)
     {
-        m_depthPitch = DepthPitch(m_width);
-        m_depthStencil.assign(static_cast<size_t>(m_depthPitch) * static_cast<size_t>(m_height),
-                              raster::PackDepth(1.0f, 0));
+        m_depthStencil.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), raster::PackDepth(1.0f, 0));
         m_hasStencil = parameters.AutoDepthStencilFormat == D3DFMT_D24S8;
     }
     SetDefaultStates();
@@ -297,7 +288,6 @@ raster::Target SoftwareDevice::RasterTarget()
     if (!m_depthStencil.empty() && m_renderStates[D3DRS_ZENABLE] != D3DZB_FALSE)
     {
         target.depth = m_depthStencil.data();
-        target.depthPitch = m_depthPitch;
         target.depthTiles = m_depthTiles.Map();
         target.depthTest = true;
         target.depthWrite = m_renderStates[D3DRS_ZWRITEENABLE] != FALSE;
@@ -402,12 +392,7 @@ bool SoftwareDevice::ReadDepthStencilWords(std::vector<uint32_t>* out) const
     {
         return false;
     }
-    out->resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height));
-    for (int y = 0; y < m_height; ++y)
-    {
-        std::copy_n(m_depthStencil.begin() + static_cast<ptrdiff_t>(y) * m_depthPitch, m_width,
-                    out->begin() + static_cast<ptrdiff_t>(y) * m_width);
-    }
+    *out = m_depthStencil;
     return true;
 }
 
@@ -417,7 +402,7 @@ bool SoftwareDevice::ReadDepthStencil(int x, int y, float* depth, uint32_t* sten
     {
         return false;
     }
-    const uint32_t word = m_depthStencil[static_cast<size_t>(y) * static_cast<size_t>(m_depthPitch) + x];
+    const uint32_t word = m_depthStencil[static_cast<size_t>(y) * static_cast<size_t>(m_width) + x];
     if (depth != nullptr)
     {
         *depth = static_cast<float>(static_cast<double>(word >> 8) / raster::kDepthMax);

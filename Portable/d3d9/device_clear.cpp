@@ -8,42 +8,11 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace portable
 {
 namespace
 {
 constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
-
-// Fills `count` words with `value`, 64 bytes per step where SSE2 is there. The loop is unrolled
-// so that its speed does not hang on where the compiler happens to place it: a one-store loop
-// that straddles a 64-byte boundary of the code runs at half speed on some processors.
-void FillWords(uint32_t* words, size_t count, uint32_t value)
-{
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i pattern = _mm_set1_epi32(static_cast<int>(value));
-    for (; i < count && (reinterpret_cast<uintptr_t>(words + i) & 15) != 0; ++i)
-    {
-        words[i] = value;
-    }
-    for (; i + 16 <= count; i += 16)
-    {
-        __m128i* block = reinterpret_cast<__m128i*>(words + i);
-        _mm_store_si128(block, pattern);
-        _mm_store_si128(block + 1, pattern);
-        _mm_store_si128(block + 2, pattern);
-        _mm_store_si128(block + 3, pattern);
-    }
-#endif
-    for (; i < count; ++i)
-    {
-        words[i] = value;
-    }
-}
 
 // Fills `count` depth-stencil words, replacing the parts that `flags` names.
 void FillDepthStencil(uint32_t* words, size_t count, DWORD flags, uint32_t packed)
@@ -52,7 +21,7 @@ void FillDepthStencil(uint32_t* words, size_t count, DWORD flags, uint32_t packe
     const bool stencil = (flags & D3DCLEAR_STENCIL) != 0;
     if (depth && stencil)
     {
-        FillWords(words, count, packed);
+        std::fill_n(words, count, packed);
         return;
     }
     const uint32_t keep = depth ? 0x000000FFu : 0xFFFFFF00u;
@@ -115,7 +84,7 @@ void SoftwareDevice::ClearWhole(DWORD flags, uint32_t color, uint32_t depthStenc
         uint32_t* const pixels = buffer.data();
         const size_t width = static_cast<size_t>(m_width);
         buffer.drawn.ClearWhole(color, [&](int row, int left, int right)
-                                { FillWords(pixels + row * width + left, static_cast<size_t>(right - left), color); });
+                                { std::fill_n(pixels + row * width + left, right - left, color); });
     }
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) == 0 || m_depthStencil.empty())
     {
@@ -133,11 +102,9 @@ void SoftwareDevice::ClearWhole(DWORD flags, uint32_t color, uint32_t depthStenc
         m_depthTiles.Forget();
     }
     uint32_t* const words = m_depthStencil.data();
-    const size_t pitch = static_cast<size_t>(m_depthPitch);
-    m_depthTiles.ClearWhole(depthStencil,
-                            [&](int row, int left, int right) {
-                                FillWords(words + row * pitch + left, static_cast<size_t>(right - left), depthStencil);
-                            });
+    const size_t pitch = static_cast<size_t>(m_width);
+    m_depthTiles.ClearWhole(depthStencil, [&](int row, int left, int right)
+                            { std::fill_n(words + row * pitch + left, right - left, depthStencil); });
 }
 
 void SoftwareDevice::ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, uint32_t color, uint32_t depthStencil)
@@ -158,14 +125,14 @@ void SoftwareDevice::ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, 
         const size_t width = static_cast<size_t>(m_width);
         for (LONG row = top; row < bottom; ++row)
         {
-            FillWords(m_backBuffer->data() + static_cast<size_t>(row) * width + static_cast<size_t>(left), rowLength,
-                      color);
+            std::fill_n(m_backBuffer->data() + static_cast<size_t>(row) * width + static_cast<size_t>(left), rowLength,
+                        color);
         }
         m_backBuffer->drawn.Mark(box);
     }
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && !m_depthStencil.empty())
     {
-        const size_t pitch = static_cast<size_t>(m_depthPitch);
+        const size_t pitch = static_cast<size_t>(m_width);
         for (LONG row = top; row < bottom; ++row)
         {
             FillDepthStencil(m_depthStencil.data() + static_cast<size_t>(row) * pitch + static_cast<size_t>(left),

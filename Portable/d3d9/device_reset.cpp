@@ -13,12 +13,6 @@
 
 namespace portable
 {
-namespace
-{
-// What a colour buffer holds before anything is drawn, as at creation.
-constexpr uint32_t kFreshColour = 0xFF000000u;
-} // namespace
-
 void SoftwareDevice::NoticeScriptedLoss()
 {
     int lostAnswers = 0;
@@ -117,55 +111,28 @@ HRESULT SoftwareDevice::StartAfresh(D3DPRESENT_PARAMETERS* pPresentationParamete
         return hr;
     }
 
-    // Buffers of the size asked for are kept and started afresh; only a new size makes new ones.
-    // Making them anew every time would cost the first frame after a loss the allocation and the
-    // first touch of every page (several frames' worth). Either way they count as wholly drawn.
+    // Fresh buffers, which count as wholly drawn; a presenter that still shows the last frame
+    // keeps its own reference to it.
     const int width = static_cast<int>(completed.BackBufferWidth);
     const int height = static_cast<int>(completed.BackBufferHeight);
-    const bool sameSize = width == m_width && height == m_height;
-    const bool keepColour = m_backBuffer != nullptr && sameSize;
-    const bool keepDepth = completed.EnableAutoDepthStencil && !m_depthStencil.empty() && sameSize;
-    const int depthPitch = DepthPitch(width);
-    std::shared_ptr<ColourBuffer> newColour;
-    std::vector<uint32_t> newDepth;
+    std::shared_ptr<ColourBuffer> colour;
+    std::vector<uint32_t> depth;
     try
     {
-        if (!keepColour)
+        colour = std::make_shared<ColourBuffer>(width, height);
+        if (completed.EnableAutoDepthStencil)
         {
-            newColour = std::make_shared<ColourBuffer>(width, height);
-        }
-        if (completed.EnableAutoDepthStencil && !keepDepth)
-        {
-            newDepth.assign(static_cast<size_t>(depthPitch) * static_cast<size_t>(height), raster::PackDepth(1.0f, 0));
+            depth.assign(static_cast<size_t>(width) * static_cast<size_t>(height), raster::PackDepth(1.0f, 0));
         }
     }
     catch (const std::bad_alloc&)
     {
         return D3DERR_OUTOFVIDEOMEMORY;
     }
-
-    if (keepColour)
-    {
-        std::fill(m_backBuffer->pixels.begin(), m_backBuffer->pixels.end(), kFreshColour);
-        m_backBuffer->drawn.Forget();
-    }
-    else
-    {
-        // A presenter that still shows the last frame keeps its own reference to it.
-        m_backBuffer = std::move(newColour);
-        m_frontBuffer.reset();
-    }
-    if (keepDepth)
-    {
-        std::fill(m_depthStencil.begin(), m_depthStencil.end(), raster::PackDepth(1.0f, 0));
-        m_depthTiles.Forget();
-    }
-    else
-    {
-        m_depthStencil = std::move(newDepth); // empty without an automatic depth-stencil
-        m_depthTiles = DrawnTiles(width, height);
-    }
-    m_depthPitch = depthPitch;
+    m_backBuffer = std::move(colour);
+    m_frontBuffer.reset();
+    m_depthStencil = std::move(depth); // empty without an automatic depth-stencil
+    m_depthTiles = DrawnTiles(width, height);
     *pPresentationParameters = completed;
     m_parameters = completed;
     m_width = width;

@@ -32,7 +32,6 @@ struct Target
     uint32_t* depth = nullptr; // null when the device has no depth buffer
     int width = 0;
     int height = 0;
-    int depthPitch = 0; // words from one depth row to the next, at least width
     // Where the drawing is recorded for the clears (clear_tracking.h): the tiles of the colour
     // and of the depth buffer written into, in maps of tilesAcross tiles a row. Either may be
     // null.

@@ -29,7 +29,6 @@ void DrawPoint(const Target& target, const ScreenVertex& p, uint32_t color)
 {
     const int x = PixelIndex(p.x, target.width);
     const int y = PixelIndex(p.y, target.height);
-    NoteDepthWrites(target, x, y, x, y);
     Plot(target, x, y, p.z, color);
 }
 } // namespace raster

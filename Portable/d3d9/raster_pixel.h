@@ -4,7 +4,6 @@
 
 #include "d3d9/raster.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace portable
@@ -21,11 +20,11 @@ inline float Bound(float v, float low, float high)
     return v > high ? high : v;
 }
 
-// The pixel whose centre is nearest to coordinate v, within [0, size - 1].
+// The pixel whose centre is nearest to coordinate v, within [0, size - 1]. The bounded value is
+// never negative, so truncating it is its floor.
 inline int PixelIndex(float v, int size)
 {
-    const float bounded = Bound(std::floor(v + 0.5f), 0.0f, static_cast<float>(size - 1));
-    return static_cast<int>(bounded);
+    return static_cast<int>(Bound(v + 0.5f, 0.0f, static_cast<float>(size - 1)));
 }
 
 // 24-bit depth of z in [0, 1], computed in double so 1.0 gives exactly kDepthMax.
@@ -57,45 +56,23 @@ inline bool DepthPasses(uint32_t func, uint32_t incoming, uint32_t stored)
     }
 }
 
-// Notes a colour write at (x, y) for the clears.
-inline void NoteDrawn(const Target& target, int x, int y)
+// Marks the tile of pixel (x, y) in a map of the target's tiles, if there is one.
+inline void MarkTile(const Target& target, uint8_t* tiles, int x, int y)
 {
-    if (target.drawnTiles != nullptr)
+    if (tiles != nullptr)
     {
-        target.drawnTiles[static_cast<size_t>(y >> DrawnTiles::kTileShift) * static_cast<size_t>(target.tilesAcross) +
-                          static_cast<size_t>(x >> DrawnTiles::kTileShift)] = 1;
+        tiles[static_cast<size_t>(y >> DrawnTiles::kTileShift) * static_cast<size_t>(target.tilesAcross) +
+              static_cast<size_t>(x >> DrawnTiles::kTileShift)] = 1;
     }
 }
 
-// Notes that depth may be written anywhere in [x0, x1] x [y0, y1] (inclusive pixel bounds,
-// which may reach one pixel past the target).
-inline void NoteDepthWrites(const Target& target, int x0, int y0, int x1, int y1)
-{
-    if (target.depthTiles != nullptr && target.depth != nullptr && target.depthTest && target.depthWrite)
-    {
-        const int tileLeft = std::max(x0, 0) >> DrawnTiles::kTileShift;
-        const int tileRight = std::min(x1, target.width - 1) >> DrawnTiles::kTileShift;
-        const int tileTop = std::max(y0, 0) >> DrawnTiles::kTileShift;
-        const int tileBottom = std::min(y1, target.height - 1) >> DrawnTiles::kTileShift;
-        for (int row = tileTop; row <= tileBottom; ++row)
-        {
-            uint8_t* tiles = target.depthTiles + static_cast<size_t>(row) * static_cast<size_t>(target.tilesAcross);
-            for (int tile = tileLeft; tile <= tileRight; ++tile)
-            {
-                tiles[tile] = 1;
-            }
-        }
-    }
-}
-
-// Writes one pixel at (x, y), which the caller has bounded to the target. The caller has noted
-// the depth writes.
+// Writes one pixel at (x, y), which the caller has bounded to the target, and marks the tiles it
+// writes for the clears.
 inline void Plot(const Target& target, int x, int y, float z, uint32_t color)
 {
     if (target.depth != nullptr && target.depthTest)
     {
-        const size_t depthIndex =
-            static_cast<size_t>(y) * static_cast<size_t>(target.depthPitch) + static_cast<size_t>(x);
+        const size_t depthIndex = static_cast<size_t>(y) * static_cast<size_t>(target.width) + static_cast<size_t>(x);
         const uint32_t depth = QuantiseDepth(z);
         const uint32_t stored = target.depth[depthIndex];
         if (!DepthPasses(target.depthFunc, depth, stored >> 8))
@@ -105,10 +82,11 @@ inline void Plot(const Target& target, int x, int y, float z, uint32_t color)
         if (target.depthWrite)
         {
             target.depth[depthIndex] = (depth << 8) | (stored & 0xFFu);
+            MarkTile(target, target.depthTiles, x, y);
         }
     }
     target.color[static_cast<size_t>(y) * static_cast<size_t>(target.width) + static_cast<size_t>(x)] = color;
-    NoteDrawn(target, x, y);
+    MarkTile(target, target.drawnTiles, x, y);
 }
 } // namespace raster
 } // namespace portable

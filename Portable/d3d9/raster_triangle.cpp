@@ -56,7 +56,6 @@ void FillTriangle(const Target& target, const ScreenVertex& a, const ScreenVerte
     const bool topLeftBC = IsTopLeft(b, c);
     const bool topLeftCA = IsTopLeft(c, a);
     const float inverseArea = 1.0f / area;
-    NoteDepthWrites(target, x0, y0, x1, y1);
     for (int y = y0; y <= y1; ++y)
     {
         const float py = static_cast<float>(y);

@@ -130,7 +130,6 @@ private:
     // The work of a Reset that may go ahead: checks, new buffers, default states.
     HRESULT StartAfresh(D3DPRESENT_PARAMETERS* pPresentationParameters);
 
-    static int DepthPitch(int width); // of the depth-stencil buffer, in words
     raster::Target RasterTarget();
     // After the discard swap effect's Present: the presented buffer becomes the front buffer and
     // the other one, or a fresh one if a presenter still holds it, the back buffer.
@@ -138,16 +137,6 @@ private:
     void ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, uint32_t color, uint32_t depthStencil);
     // A clear of the whole of both buffers, through their records (clear_tracking.h).
     void ClearWhole(DWORD flags, uint32_t color, uint32_t depthStencil);
-    // A vertex of an indexed draw, taken to clip space and, when it lies inside the view volume,
-    // to the screen.
-    struct PreparedVertex
-    {
-        raster::ClipVertex clip;
-        raster::ScreenVertex screen;
-        bool inside;
-    };
-    void DrawTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
-                      const raster::Target& target, uint32_t color);
     void DrawTriangle(const raster::ClipVertex& a, const raster::ClipVertex& b, const raster::ClipVertex& c,
                       const raster::Target& target, uint32_t color);
     void DrawScreenPolygon(const raster::ScreenVertex* screen, int count, const bool* edges,
@@ -174,11 +163,8 @@ private:
     };
     std::shared_ptr<ColourBuffer> m_backBuffer;  // drawn into
     std::shared_ptr<ColourBuffer> m_frontBuffer; // the last presented, discard swap effect only
-    // Rows of m_depthPitch words, of which the first m_width are the buffer's: the padding keeps
-    // a walk down a column from landing every row on the same cache set. Empty without an
-    // automatic depth-stencil.
+    // m_width by m_height words, rows top to bottom; empty without an automatic depth-stencil.
     std::vector<uint32_t> m_depthStencil;
-    int m_depthPitch = 0;
     DrawnTiles m_depthTiles; // what has been written since the last whole clear
     bool m_referenceMode = false;
     bool m_hasStencil = false;
@@ -188,7 +174,6 @@ private:
     D3DMATRIX m_view;
     D3DMATRIX m_projection;
     std::map<DWORD, D3DMATRIX> m_otherTransforms; // the further world and texture matrices, kept only
-    std::vector<PreparedVertex> m_clipVertices;   // scratch, kept to avoid allocating per draw
     Loss m_loss = Loss::kNone;
     int m_lostAnswersLeft = 0; // D3DERR_DEVICELOST answers still to come while lost
     int m_defaultPoolResources = 0;

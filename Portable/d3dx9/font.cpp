@@ -75,7 +75,7 @@ public:
         {
             return 0;
         }
-        const TextExtent extent = Measure(text, length);
+        const TextExtent extent = MeasureText(*m_face, text, length);
         const int64_t height = extent.lines * m_face->LineHeight();
         if (format & DT_CALCRECT)
         {
@@ -154,18 +154,6 @@ private:
         NoteTouched(touched);
     }
 
-    // The program measures its text and then draws it, both every frame: the extent of the last
-    // text measured is kept.
-    TextExtent Measure(const char* text, size_t length)
-    {
-        if (m_measured.size() != length || std::memcmp(m_measured.data(), text, length) != 0)
-        {
-            m_measured.assign(text, length);
-            m_measuredExtent = MeasureText(*m_face, text, length);
-        }
-        return m_measuredExtent;
-    }
-
     bool HoldsOnlyClearColour(const Box& box, D3DCOLOR* colour) const
     {
         return portable::HoldsOnlyClearColour(m_device, static_cast<int>(box.left), static_cast<int>(box.top),
@@ -185,8 +173,6 @@ private:
     SoftwareDevice* m_software; // the same device when it is this platform's, else null
     std::unique_ptr<FontFace> m_face;
     TextDrawingCache m_drawings;
-    std::string m_measured;
-    TextExtent m_measuredExtent;
     bool m_lost = false; // told of a lost device and not yet of its reset: measures, draws nothing
 };
 } // namespace

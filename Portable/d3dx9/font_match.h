@@ -1,7 +1,10 @@
-// Font selection for the D3DX font: asks fontconfig which font files best serve a face name,
-// weight and slant, as the Windows font mapper substitutes a close face for one that is not
-// installed. fontconfig's own configuration supplies the aliases (with fonts-liberation2,
-// "Arial" is served by the metrically compatible "Liberation Sans").
+// Font selection for the D3DX font: which font files best serve a face name, weight and slant,
+// as the Windows font mapper substitutes a close face for one that is not installed. Two
+// implementations serve it: on Linux fontconfig (font_match_fontconfig.cpp), whose own
+// configuration supplies the aliases (with fonts-liberation2, "Arial" is served by the
+// metrically compatible "Liberation Sans"); in the WebAssembly build, which has no fontconfig,
+// a small table over the font files shipped with the build (font_match_table.cpp), which gives
+// "Arial" the same Liberation Sans file and so the same pixels.
 #pragma once
 
 #include <string>
@@ -30,9 +33,10 @@ struct FontCandidate
     bool italic = false; // the face itself is italic or oblique
 };
 
-// Every font fontconfig knows, best match for the request first (fontconfig's order). Empty
-// when fontconfig cannot load its configuration or knows no font at all. Each call loads its
-// own fontconfig configuration and releases it before returning, so nothing is kept.
+// Every font the lookup knows, best match for the request first (fontconfig's order, or the
+// table's). Empty when fontconfig cannot load its configuration or knows no font at all. Each
+// call loads its own fontconfig configuration and releases it before returning, so nothing is
+// kept.
 std::vector<FontCandidate> FindFontCandidates(const FontRequest& request);
 
 // The weight fontconfig knows as semi-bold and heavier: a face below it is made bold

@@ -1,3 +1,5 @@
+// The drawings of text kept for drawing the same text again (font_text_cache.h): the pixels a
+// drawing changed, kept as runs and copied back when the same drawing comes again.
 #include "font_text_cache.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // --help, --version and the refusal of unknown arguments (command_line.h).
 #include "command_line.h"
 
+#include "portable/exit_codes.h"
 #include "quorvane_version.h"
 
 #include <algorithm>
@@ -23,12 +24,43 @@ struct Setting
 
 const Setting kSettings[] = {
     {"QUORVANE_PLATFORM=headless|desktop", "run without a display, scripted; or in a window (the default)"},
-    {"QUORVANE_SCRIPT=FILE", "the headless run's input, one command a line"},
+    {"QUORVANE_SCRIPT=FILE", "a headless run's input, a command a line"},
     {"QUORVANE_OUT=DIR", "where a headless run writes console.txt, debug.txt and its captures"},
     {"QUORVANE_CLOCK=virtual|real", "a virtual millisecond clock (same run every time), or the system's"},
     {"QUORVANE_RECORD=FILE", "record the session, on the desktop or headless, as a headless script"},
     {"QUORVANE_LAST_FRAME=FILE", "write the last frame to FILE, a PNG file, when the program ends"},
 };
+
+constexpr std::size_t kColumns = 80;
+
+// text after lead, broken into lines of at most kColumns at its blanks; the lines after the
+// first start with indent blanks. A word longer than a line stands on a line of its own.
+std::string Wrapped(const std::string& lead, const std::string& text, std::size_t indent)
+{
+    std::string result;
+    std::string line = lead;
+    bool lineHasWord = false;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty())
+        {
+            continue;
+        }
+        if (lineHasWord && line.size() + 1 + word.size() > kColumns)
+        {
+            result += line + "\n";
+            line = std::string(indent, ' ');
+            lineHasWord = false;
+        }
+        line += (lineHasWord ? " " : "") + word;
+        lineHasWord = true;
+    }
+    return result + line + "\n";
+}
 
 std::string Padded(const std::string& text, std::size_t width)
 {
@@ -41,19 +73,23 @@ std::string VersionLine()
     return std::string(QUORVANE_NAME) + " " + QUORVANE_VERSION;
 }
 
-std::string HelpText(const std::string& readme)
+std::string HelpText(const std::string& headlessGuide)
 {
-    std::string text = "Usage: quorvane [--help | --version]\n"
-                       "\n" +
-                       VersionLine() +
-                       ": an interactive 3-D demonstration of\n"
-                       "closed-form inverse kinematics for a chain of two links. It opens one window;\n"
-                       "its File and Help menus hold New Chain, the debug console, How To and About.\n"
-                       "\n"
-                       "Keys: W/S A/D R/F move the camera; J/G I/K Y/H the start point and keypad 6/4 7/1 8/2 "
-                       "the target along X, Y, Z; Enter solves.\n"
-                       "\n"
-                       "Settings (environment variables):\n";
+    std::string text =
+        "Usage: quorvane [--help | --version]\n"
+        "\n" +
+        Wrapped("",
+                VersionLine() + ": an interactive 3-D demonstration of closed-form inverse kinematics for "
+                                "a chain of two links. It opens one window; its File and Help menus hold "
+                                "New Chain, the debug console, How To and About.",
+                0) +
+        "\n" +
+        Wrapped("Keys: ",
+                "W/S A/D R/F move the camera; J/G I/K Y/H the start point and keypad 6/4 "
+                "7/1 8/2 the target along X, Y, Z; Enter solves.",
+                6) +
+        "\n"
+        "Settings (environment variables):\n";
     std::size_t width = 0;
     for (const Setting& setting : kSettings)
     {
@@ -61,12 +97,11 @@ std::string HelpText(const std::string& readme)
     }
     for (const Setting& setting : kSettings)
     {
-        text += "  " + Padded(setting.name, width + 2) + setting.meaning + "\n";
+        text += Wrapped(Padded("  " + std::string(setting.name), width + 4), setting.meaning, width + 4);
     }
     text += "\n"
-            "The headless mode and its script commands are described in " +
-            readme +
-            ".\n"
+            "The headless mode, its settings and script commands are described in\n" +
+            Wrapped("  ", headlessGuide + ".", 2) +
             "\n"
             "Options:\n"
             "  -h, --help     print this help and exit\n"
@@ -74,41 +109,50 @@ std::string HelpText(const std::string& readme)
     return text;
 }
 
-CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const std::string& readme)
+CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const std::string& headlessGuide)
 {
     CommandLineAnswer answer;
-    for (int index = 1; index < argc; ++index)
+    if (argc < 2)
     {
-        const std::string argument = argv[index] != nullptr ? argv[index] : "";
-        answer.run = false;
-        if (argument == "--help" || argument == "-h")
-        {
-            answer.standardOutput = HelpText(readme);
-            return answer;
-        }
-        if (argument == "--version")
-        {
-            answer.standardOutput = VersionLine() + "\n";
-            return answer;
-        }
-        const bool isOption = argument.size() > 1 && argument[0] == '-';
-        answer.exitCode = 2;
-        answer.standardError = std::string("quorvane: ") + (isOption ? "unknown option" : "unexpected argument") +
-                               " '" + argument + "'; try 'quorvane --help'.\n";
         return answer;
     }
+    answer.run = false;
+    const std::string first = argv[1] != nullptr ? argv[1] : "";
+    const bool help = first == "--help" || first == "-h";
+    if ((help || first == "--version") && argc > 2)
+    {
+        const std::string next = argv[2] != nullptr ? argv[2] : "";
+        answer.exitCode = kRefusedExitCode;
+        answer.standardError =
+            "quorvane: " + first + " takes nothing after it, not '" + next + "'; try 'quorvane --help'.\n";
+        return answer;
+    }
+    if (help)
+    {
+        answer.standardOutput = HelpText(headlessGuide);
+        return answer;
+    }
+    if (first == "--version")
+    {
+        answer.standardOutput = VersionLine() + "\n";
+        return answer;
+    }
+    const bool isOption = first.size() > 1 && first[0] == '-';
+    answer.exitCode = kRefusedExitCode;
+    answer.standardError = std::string("quorvane: ") + (isOption ? "unknown option" : "unexpected argument") + " '" +
+                           first + "'; try 'quorvane --help'.\n";
     return answer;
 }
 
-std::string ReadmeLocation()
+std::string DocumentLocation(const std::string& document)
 {
+    const std::filesystem::path below = std::filesystem::path("share") / "doc" / "quorvane" / document;
     char executable[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", executable, sizeof executable - 1);
     if (length > 0)
     {
         executable[length] = '\0';
-        const std::filesystem::path installed =
-            std::filesystem::path(executable).parent_path() / ".." / "share" / "doc" / "quorvane" / "README.md";
+        const std::filesystem::path installed = std::filesystem::path(executable).parent_path() / ".." / below;
         std::error_code error;
         const std::filesystem::path found = std::filesystem::canonical(installed, error);
         if (!error)
@@ -116,6 +160,6 @@ std::string ReadmeLocation()
             return found.string();
         }
     }
-    return "README.md in the source folder (installed as share/doc/quorvane/README.md)";
+    return document + " in the source folder (installed as " + below.string() + ")";
 }
 } // namespace portable

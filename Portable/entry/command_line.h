@@ -19,18 +19,20 @@ struct CommandLineAnswer
     std::string standardError;
 };
 
-// Reads argv[1] .. argv[argc - 1] in order; the first --help (-h), --version or unknown argument
-// decides. `readme` is where the user can read about the headless mode (ReadmeLocation()).
-CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const std::string& readme);
+// The command line is empty, or one --help (-h) or --version alone; anything else, an argument
+// after either of them included, is refused with exit code 2. `headlessGuide` is where the user
+// can read about the headless mode (DocumentLocation("docs/headless.md")).
+CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const std::string& headlessGuide);
 
-// The --help text: what the program is, its keys, its settings and where the README is.
-std::string HelpText(const std::string& readme);
+// The --help text, every line within 80 columns: what the program is, its keys, its settings
+// and where the headless mode is described.
+std::string HelpText(const std::string& headlessGuide);
 
 // "Quorvane <version>", the --version line without its line end.
 std::string VersionLine();
 
-// Where the README of this executable is: the installed copy beside it
-// (<prefix>/share/doc/quorvane/README.md, from <prefix>/bin), else a pointer to the source
-// folder's README.md for a program run from its build folder.
-std::string ReadmeLocation();
+// Where a document of this executable is, named by its path in the source folder (README.md,
+// docs/headless.md): the installed copy beside it (<prefix>/share/doc/quorvane/<document>, from
+// <prefix>/bin), else a pointer into the source folder for a program run from its build folder.
+std::string DocumentLocation(const std::string& document);
 } // namespace portable

@@ -5,6 +5,8 @@
 // empty command line, SW_SHOWNORMAL. Its result is the exit code. Around the program run the
 // platform's own records of the run (QUORVANE_RECORD, QUORVANE_LAST_FRAME).
 #include "command_line.h"
+#include "portable/exit_codes.h"
+#include "portable/output_files.h"
 #include "portable/recording.h"
 #include "portable/startup.h"
 #include "portable/win32_api.h"
@@ -28,29 +30,33 @@ constexpr portable::BackendStarter kDesktopBackend = nullptr;
 
 int main(int argc, char* argv[])
 {
-    const portable::CommandLineAnswer answer = portable::AnswerCommandLine(argc, argv, portable::ReadmeLocation());
+    const portable::CommandLineAnswer answer =
+        portable::AnswerCommandLine(argc, argv, portable::DocumentLocation("docs/headless.md"));
     if (!answer.run)
     {
         std::fputs(answer.standardOutput.c_str(), stdout);
         std::fputs(answer.standardError.c_str(), stderr);
         // Help that could not be written (a full disk, a closed pipe) is not a success.
-        return std::fflush(stdout) == 0 ? answer.exitCode : 1;
+        return std::fflush(stdout) == 0 ? answer.exitCode : portable::kOutputFailedExitCode;
     }
+    // Every file the run writes is named, and checked, before any is made.
     std::string error;
-    if (!portable::StartBackendFromSettings(kDesktopBackend, error) || !portable::StartRunRecordsFromSettings(error))
+    if (!portable::PlanRunRecordsFromSettings(error) || !portable::StartBackendFromSettings(kDesktopBackend, error) ||
+        !portable::StartRunRecordsFromSettings(error))
     {
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
-        return 2;
+        return portable::kRefusedExitCode;
     }
     portable::DetachStandardOutput();
     portable::UseClassicNumericLocale();
     static char emptyCommandLine[] = "";
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWNORMAL);
     portable::EndRun();
+    const int finalCode = portable::ExitCodeAfterOutputs(exitCode);
 #ifdef __EMSCRIPTEN__
     // Once the program has slept (Asyncify unwinds and rewinds main), returning from main ends
     // nothing: the runtime only learns of the end, and the exit code, from an explicit exit.
-    std::exit(exitCode);
+    std::exit(finalCode);
 #endif
-    return exitCode;
+    return finalCode;
 }

@@ -3,7 +3,9 @@
 
 #include "portable/backend.h"
 #include "portable/last_frame.h"
+#include "portable/output_files.h"
 #include "portable/recording.h"
+#include "portable/settings.h"
 #include "quorvane_version.h"
 
 #include <clocale>
@@ -18,10 +20,29 @@ namespace portable
 {
 namespace
 {
-std::string Setting(const char* name)
+// Names the file of one record's setting (none set: nothing) and asks whether it can be written,
+// in place or through a file beside it that replaces it, without making anything.
+bool PlanRecord(const char* setting, const char* what, bool replaced, std::string& error)
 {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
+    const std::string path = Setting(setting);
+    if (path.empty())
+    {
+        return true;
+    }
+    if (!PlanFile({setting, what, path}, error))
+    {
+        return false;
+    }
+    // The headless backend makes its output folder before the records are made: a record may go
+    // in it.
+    const std::string outputFolder = Setting("QUORVANE_PLATFORM") == "headless" ? Setting("QUORVANE_OUT") : "";
+    std::string why;
+    if (replaced ? CanMakeFileBeside(path, why, outputFolder) : CanWriteInPlace(path, why, outputFolder))
+    {
+        return true;
+    }
+    error = std::string("Cannot write ") + what + " " + path + ": " + why + ".";
+    return false;
 }
 
 const char* const kHeadlessHint = "set QUORVANE_PLATFORM=headless to run the program without a display";
@@ -54,6 +75,12 @@ bool StartBackendFromSettings(BackendStarter startDesktop, std::string& error)
     return false;
 }
 
+bool PlanRunRecordsFromSettings(std::string& error)
+{
+    return PlanRecord("QUORVANE_RECORD", "the recording", false, error) &&
+           PlanRecord("QUORVANE_LAST_FRAME", "the last frame to", true, error);
+}
+
 bool StartRunRecordsFromSettings(std::string& error)
 {
     const std::string recording = Setting("QUORVANE_RECORD");
@@ -83,6 +110,7 @@ bool StartRunRecordsFromSettings(std::string& error)
 void DetachStandardOutput()
 {
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0)
     {

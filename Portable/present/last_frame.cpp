@@ -2,11 +2,10 @@
 #include "portable/last_frame.h"
 
 #include "portable/headless_presenter.h"
+#include "portable/output_files.h"
 #include "portable/recording.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace portable
 {
@@ -38,14 +37,15 @@ public:
     {
         if (!m_kept.HasFrame())
         {
-            std::remove(path.c_str()); // the empty file made at the start
             std::fprintf(stderr, "quorvane: no frame was presented, so %s was not written.\n", path.c_str());
             return;
         }
         std::string error;
         if (!m_kept.WriteLastFrame(path, &error))
         {
-            std::fprintf(stderr, "quorvane: cannot write the last frame to %s: %s.\n", path.c_str(), error.c_str());
+            std::fprintf(stderr, "quorvane: cannot write the last frame to %s: %s; what was there is left as it was.\n",
+                         path.c_str(), error.c_str());
+            NoteOutputFailure();
         }
     }
 
@@ -57,14 +57,14 @@ private:
 
 bool KeepLastFrame(const std::string& path, std::string& error)
 {
-    // Made now, so that a path that cannot be written is said before the program starts.
-    FILE* probe = std::fopen(path.c_str(), "wb");
-    if (probe == nullptr)
+    // Nothing is made at path until the last frame is written whole; whether a file can be made
+    // beside it is asked now, so that a folder that cannot be written is said before the run.
+    std::string why;
+    if (!CanMakeFileBeside(path, why))
     {
-        error = "Cannot write the last frame to " + path + ": " + std::strerror(errno) + ".";
+        error = "Cannot write the last frame to " + path + ": " + why + ".";
         return false;
     }
-    std::fclose(probe);
     // One per process, kept to its end: the device presents up to the last frame of the teardown.
     static LastFrameKeeper* keeper = nullptr;
     if (keeper != nullptr)

@@ -1,5 +1,8 @@
-// PNG files through libpng's simplified interface (no setjmp error handling needed).
+// PNG files through libpng's simplified interface (no setjmp error handling needed), written
+// whole or not at all (portable/output_files.h).
 #include "portable/png_file.h"
+
+#include "portable/output_files.h"
 
 #include <png.h>
 
@@ -43,10 +46,26 @@ bool WritePng(const std::string& path, const FrameView& frame, std::string* erro
     image.width = static_cast<png_uint_32>(frame.width);
     image.height = static_cast<png_uint_32>(frame.height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr))
+    // Made in memory and written through a temporary file, so that a write that fails (a full
+    // disk) leaves whatever was at path before: libpng's own file writer removes the file.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr))
     {
-        SetError(error, "cannot write " + path + ": " + image.message);
+        SetError(error, "cannot encode " + path + ": " + image.message);
         png_image_free(&image);
+        return false;
+    }
+    std::vector<unsigned char> encoded(size);
+    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), 0, nullptr))
+    {
+        SetError(error, "cannot encode " + path + ": " + image.message);
+        png_image_free(&image);
+        return false;
+    }
+    std::string why;
+    if (!ReplaceFile(path, encoded.data(), size, why))
+    {
+        SetError(error, why);
         return false;
     }
     return true;

@@ -148,6 +148,43 @@ bool HandleModalKeys(HWND modal, const MSG& message)
     return true;
 }
 
+INT_PTR RunModal(HWND modal, HWND owner, const ModalSteps& steps)
+{
+    // The owner is disabled for as long as the window is up.
+    const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
+    if (ownerWasEnabled)
+    {
+        EnableWindow(owner, FALSE);
+    }
+    if (steps.beforeShown)
+    {
+        steps.beforeShown();
+    }
+    INT_PTR result = -1;
+    if (Window* live = LookupWindow(modal); live != nullptr)
+    {
+        live->visible = true;
+        live->backendKnows = true;
+        State& state = GetState();
+        state.modalStack.push_back(modal);
+        steps.opened();
+        RunModalLoop(modal);
+        state.modalStack.erase(std::remove(state.modalStack.begin(), state.modalStack.end(), modal),
+                               state.modalStack.end());
+        if (const Window* ended = LookupWindow(modal); ended != nullptr)
+        {
+            result = ended->result;
+        }
+        steps.closed();
+    }
+    if (ownerWasEnabled)
+    {
+        EnableWindow(owner, TRUE);
+    }
+    DestroyWindow(modal);
+    return result;
+}
+
 void RunModalLoop(HWND modal)
 {
     for (;;)
@@ -235,37 +272,12 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
         info.controls.push_back(child);
     }
 
-    // The owner is disabled for as long as the dialog is up.
-    const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
-    if (ownerWasEnabled)
-    {
-        EnableWindow(owner, FALSE);
-    }
-    SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(dialog)), dwInitParam);
-
-    State& state = GetState();
-    INT_PTR result = -1;
-    if (Window* live = LookupWindow(dialog); live != nullptr)
-    {
-        live->visible = true;
-        live->backendKnows = true;
-        state.modalStack.push_back(dialog);
-        Backend().DialogOpened(info);
-        RunModalLoop(dialog);
-        state.modalStack.erase(std::remove(state.modalStack.begin(), state.modalStack.end(), dialog),
-                               state.modalStack.end());
-        if (const Window* ended = LookupWindow(dialog); ended != nullptr)
-        {
-            result = ended->result;
-        }
-        Backend().DialogClosed(dialog);
-    }
-    if (ownerWasEnabled)
-    {
-        EnableWindow(owner, TRUE);
-    }
-    DestroyWindow(dialog);
-    return result;
+    ModalSteps steps;
+    steps.beforeShown = [&]
+    { SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(dialog)), dwInitParam); };
+    steps.opened = [&] { Backend().DialogOpened(info); };
+    steps.closed = [&] { Backend().DialogClosed(dialog); };
+    return RunModal(dialog, owner, steps);
 }
 
 BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult)

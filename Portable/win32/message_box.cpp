@@ -2,8 +2,6 @@
 // keeps dispatching the other windows' messages.
 #include "window_state.h"
 
-#include <algorithm>
-
 using namespace portable::win32;
 
 namespace portable::win32
@@ -58,37 +56,16 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
                                     23, box, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDOK)), nullptr, nullptr);
     (void)ok;
 
-    const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
-    if (ownerWasEnabled)
-    {
-        EnableWindow(owner, FALSE);
-    }
-
     portable::MessageBoxInfo info;
     info.box = box;
     info.owner = owner;
     info.text = record.messageText;
     info.caption = record.text;
     info.type = uType;
-    record.visible = true;
-    record.backendKnows = true;
 
-    State& state = GetState();
-    state.modalStack.push_back(box);
-    Backend().MessageBoxOpened(info);
-    RunModalLoop(box);
-    state.modalStack.erase(std::remove(state.modalStack.begin(), state.modalStack.end(), box), state.modalStack.end());
-    INT_PTR result = 0;
-    if (const Window* ended = LookupWindow(box); ended != nullptr)
-    {
-        result = ended->result;
-    }
-    Backend().MessageBoxClosed(box);
-
-    if (ownerWasEnabled)
-    {
-        EnableWindow(owner, TRUE);
-    }
-    DestroyWindow(box);
+    ModalSteps steps;
+    steps.opened = [&] { Backend().MessageBoxOpened(info); };
+    steps.closed = [&] { Backend().MessageBoxClosed(box); };
+    const INT_PTR result = RunModal(box, owner, steps);
     return result > 0 ? static_cast<int>(result) : 0;
 }

@@ -4,56 +4,33 @@
 #include "window_state.h"
 
 #include "portable/recording.h"
+#include "portable/script_vocabulary.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace portable::win32
 {
 namespace
 {
-// The most a script's "frames" takes in one line; longer stretches are written as several.
-constexpr long long kMostFramesInALine = 100000000;
-// The most text a script's "type" takes; the program reads far less (255 characters).
-constexpr size_t kMostTypedText = 4096;
+using script::kMostFramesInALine;
+using script::kMostTypedText;
 
 bool IsKeyMessage(UINT message)
 {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
 }
 
-// The script's word for a key: the names every version of the script reader knows, else the code.
-// Digits are written as codes, since a word such as "1" reads as the code 1.
+// The script's word for a key: its name in the script's vocabulary, else its code.
 std::string KeyWord(UINT vk)
 {
-    if (vk >= 'A' && vk <= 'Z')
-    {
-        return std::string(1, static_cast<char>(vk));
-    }
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
-    {
-        return "NUMPAD" + std::to_string(vk - VK_NUMPAD0);
-    }
-    if (vk >= VK_F1 && vk < VK_F1 + 12)
-    {
-        return "F" + std::to_string(vk - VK_F1 + 1);
-    }
-    switch (vk)
-    {
-    case VK_RETURN:
-        return "RETURN";
-    case VK_ESCAPE:
-        return "ESCAPE";
-    case VK_SPACE:
-        return "SPACE";
-    case VK_MENU:
-        return "ALT";
-    default:
-        return std::to_string(vk);
-    }
+    const std::string name = script::KeyNameOf(vk);
+    return name.empty() ? std::to_string(vk) : name;
+}
+
+// A command line of the script: the verb's word, then what follows it, if anything.
+std::string Line(script::Verb verb, const std::string& rest = "")
+{
+    return rest.empty() ? script::WordOf(verb) : std::string(script::WordOf(verb)) + " " + rest;
 }
 
 // A typed text as one script line can carry it: line breaks become blanks, which atof skips or
@@ -114,27 +91,6 @@ std::string IdWord(unsigned id, const std::string& prefix)
     return std::to_string(id);
 }
 
-// Writes all of text with write(2), so that each line reaches the file as it happens.
-bool WriteAll(int fd, const std::string& text, std::string& why)
-{
-    size_t written = 0;
-    while (written < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (n <= 0)
-        {
-            why = n < 0 ? std::strerror(errno) : "nothing could be written";
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string Hex(uintptr_t value)
 {
     char text[32];
@@ -155,10 +111,10 @@ bool SessionRecorder::Start(const std::string& path, const std::vector<std::stri
     {
         return true;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    std::string why;
+    if (!m_file.Open(path, why))
     {
-        error = "Cannot write the recording " + path + ": " + std::strerror(errno) + ".";
+        error = "Cannot write the recording " + path + ": " + why + ".";
         return false;
     }
     std::string text;
@@ -166,15 +122,14 @@ bool SessionRecorder::Start(const std::string& path, const std::vector<std::stri
     {
         text += "# " + line + "\n";
     }
-    std::string why;
-    if (!WriteAll(fd, text, why))
+    if (!m_file.Append(text, why))
     {
-        ::close(fd);
         error = "Cannot write the recording " + path + ": " + why + ".";
         return false;
     }
-    m_fd = fd;
     m_path = path;
+    m_size = text.size();
+    m_lines = static_cast<long>(header.size());
     return true;
 }
 
@@ -246,7 +201,7 @@ void SessionRecorder::ConsoleClosed()
 {
     if (Recording() && m_inPump)
     {
-        Command("console-close");
+        Command(Line(script::Verb::ConsoleClose));
     }
 }
 
@@ -263,8 +218,8 @@ std::string SessionRecorder::KeyCommand(const MSG& message) const
 {
     const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
     const bool wasDown = ((static_cast<uintptr_t>(message.lParam) >> 30) & 1) != 0;
-    const std::string verb = up ? "up " : wasDown ? "repeat " : "down ";
-    return verb + KeyWord(static_cast<UINT>(message.wParam));
+    const script::Verb verb = up ? script::Verb::KeyUp : wasDown ? script::Verb::KeyRepeat : script::Verb::KeyDown;
+    return Line(verb, KeyWord(static_cast<UINT>(message.wParam)));
 }
 
 // The script command that posts this message in the same state of the windows, or "" with the
@@ -291,7 +246,7 @@ std::string SessionRecorder::CommandFor(const MSG& message, MessageOrigin origin
         }
         if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && modal != nullptr && message.hwnd == modal)
         {
-            return "escape";
+            return Line(script::Verb::Escape);
         }
     }
     else if (message.message == WM_COMMAND && target != nullptr)
@@ -299,17 +254,17 @@ std::string SessionRecorder::CommandFor(const MSG& message, MessageOrigin origin
         if (message.hwnd == m_main && mainEnabled && (message.wParam >> 16) == 0 && message.lParam == 0 &&
             MenuHasCommand(m_main, id))
         {
-            return "menu " + IdWord(id, "ID_");
+            return Line(script::Verb::Menu, IdWord(id, "ID_"));
         }
         if (message.hwnd == modal && target->kind == WindowKind::MessageBox)
         {
             if (id == IDOK)
             {
-                return "ok";
+                return Line(script::Verb::Ok);
             }
             if (id == IDCANCEL)
             {
-                return "escape"; // the dialog manager turns Escape into this very command
+                return Line(script::Verb::Escape); // the dialog manager turns Escape into this very command
             }
         }
         if (message.hwnd == modal && target->kind == WindowKind::Dialog && HIWORD(message.wParam) == BN_CLICKED &&
@@ -318,7 +273,7 @@ std::string SessionRecorder::CommandFor(const MSG& message, MessageOrigin origin
             const HWND button = GetDlgItem(modal, static_cast<int>(id));
             if (button != nullptr && IsWindowEnabled(button))
             {
-                return "click " + IdWord(id, "IDC_");
+                return Line(script::Verb::Click, IdWord(id, "IDC_"));
             }
         }
     }
@@ -329,11 +284,11 @@ std::string SessionRecorder::CommandFor(const MSG& message, MessageOrigin origin
         const HWND closed = modal != nullptr ? modal : m_main;
         if (message.hwnd != nullptr && message.hwnd == closed)
         {
-            return "close";
+            return Line(script::Verb::Close);
         }
         if (message.hwnd != nullptr && message.hwnd == m_main && mainEnabled)
         {
-            return "close-main";
+            return Line(script::Verb::CloseMain);
         }
     }
     why = "message " + Hex(message.message) + " (" + Hex(static_cast<uintptr_t>(message.wParam)) + ", " +
@@ -357,8 +312,8 @@ void SessionRecorder::Command(const std::string& line)
             continue;
         }
         const std::string text = OneLine(typed.text);
-        typedLines.push_back("type " + IdWord(static_cast<unsigned>(typed.id), "IDC_") +
-                             (text.empty() ? "" : " " + text));
+        const std::string id = IdWord(static_cast<unsigned>(typed.id), "IDC_");
+        typedLines.push_back(Line(script::Verb::Type, text.empty() ? id : id + " " + text));
     }
     m_typed.clear();
 
@@ -367,7 +322,7 @@ void SessionRecorder::Command(const std::string& line)
     while (frames > 0)
     {
         const long long chunk = frames < kMostFramesInALine ? frames : kMostFramesInALine;
-        WriteLine("frames " + std::to_string(chunk));
+        WriteLine(Line(script::Verb::Frames, std::to_string(chunk)));
         frames -= chunk;
     }
     for (const std::string& typedLine : typedLines)
@@ -385,16 +340,35 @@ void SessionRecorder::LeftOut(const std::string& what)
 
 void SessionRecorder::WriteLine(const std::string& line)
 {
-    std::string why;
-    if (m_fd < 0 || WriteAll(m_fd, line + "\n", why))
+    if (!Recording())
     {
         return;
     }
-    // The program goes on; what it was given so far is on file.
-    std::fprintf(stderr, "quorvane: cannot write the recording %s (%s); the recording stops here.\n", m_path.c_str(),
-                 why.c_str());
-    ::close(m_fd);
-    m_fd = -1;
+    const std::string text = line + "\n";
+    if (m_size + text.size() > script::kMostScriptBytes)
+    {
+        Stop("it has reached the " + std::to_string(script::kMostScriptBytes >> 20) + " MiB a script may hold");
+        return;
+    }
+    std::string why;
+    if (!m_file.Append(text, why))
+    {
+        Stop(why);
+        return;
+    }
+    m_size += text.size();
+    ++m_lines;
+}
+
+void SessionRecorder::Stop(const std::string& why)
+{
+    // The program goes on; what it was given up to the last whole line is on file and replays.
+    m_file.Close();
+    std::fprintf(stderr,
+                 "quorvane: cannot write the recording %s (%s); the recording stops after line %ld, the last "
+                 "whole line on file.\n",
+                 m_path.c_str(), why.c_str(), m_lines);
+    NoteOutputFailure();
 }
 } // namespace portable::win32
 

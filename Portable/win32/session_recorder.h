@@ -19,10 +19,14 @@
 // disabled before the key was taken) is written as a comment and counted as a step without input,
 // so the frames after it stay in step.
 //
-// Every line is written with one write(2) as it happens, so a program that is killed leaves a
-// script that replays up to its last whole line.
+// Every line is written with one write as it happens, so a program that is killed leaves a
+// script that replays up to its last whole line; a line cut short (a full disk) is cut back off
+// the file, and the recording stops there with a message on standard error (and the failure
+// exit code at the end), so that it still replays up to that line. It also stops, the same way,
+// before it would grow beyond what a script may hold.
 #pragma once
 
+#include "portable/output_files.h"
 #include "portable/win32_types.h"
 #include "portable/win32_user.h"
 
@@ -46,7 +50,7 @@ public:
     // Opens path (made, or emptied) and writes the header lines. False with a reason in error when
     // the file cannot be written. Only the first successful start counts.
     bool Start(const std::string& path, const std::vector<std::string>& header, std::string& error);
-    bool Recording() const { return m_fd >= 0; }
+    bool Recording() const { return m_file.IsOpen(); }
 
     // Around every pump of the backend. nothingWaiting: no message (the quit included) was waiting.
     void PumpStarting(bool nothingWaiting);
@@ -80,12 +84,15 @@ private:
     void Command(const std::string& line);
     void LeftOut(const std::string& what);
     void WriteLine(const std::string& line);
+    void Stop(const std::string& why);
     void WriteTypedTexts();
     std::string KeyCommand(const MSG& message) const;
     std::string CommandFor(const MSG& message, MessageOrigin origin, std::string& why) const;
 
-    int m_fd = -1;
+    PieceFile m_file;
     std::string m_path;
+    size_t m_size = 0; // bytes on file
+    long m_lines = 0;  // whole lines on file, the header's included
     bool m_inPump = false;
     bool m_inKeyEvent = false;
     bool m_pumpCounts = false; // this pump started with nothing waiting

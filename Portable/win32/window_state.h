@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,22 @@ int WaitForMessage(MSG& out);
 // A modal loop for the dialog or message box: runs until it has ended (or is destroyed, or
 // WM_QUIT arrives, which is posted again). Enter and Escape are turned into commands.
 void RunModalLoop(HWND modal);
+
+// What differs between the modal windows (a dialog, a message box) around the sequence that
+// runs them.
+struct ModalSteps
+{
+    std::function<void()> beforeShown; // with the owner disabled, before the window shows
+    std::function<void()> opened;      // the window is up: tell the backend
+    std::function<void()> closed;      // the window's loop has ended: tell the backend
+};
+
+// Runs a made modal window from start to end, as DialogBoxParamA and MessageBoxA do: disables
+// the owner (when it is enabled), runs steps.beforeShown, shows the window on the modal stack,
+// runs steps.opened, the modal loop and steps.closed, enables the owner again and destroys the
+// window. A window that went away before it showed is not shown. Returns the window's result, or
+// -1 when it had none.
+INT_PTR RunModal(HWND modal, HWND owner, const ModalSteps& steps);
 
 // Whether window is the modal window or one of its children, and the key handling for it.
 bool HandleModalKeys(HWND modal, const MSG& message);

@@ -10,6 +10,7 @@
 
 #include "TextFile.h"
 
+#include "Installed.h"
 #include "RecordingBackend.h"
 #include "TestClock.h"
 
@@ -34,8 +35,6 @@ protected:
     {
         std::fflush(stdout);
         m_savedStdout = ::dup(1);
-        portable::SetBackend(&m_backend);
-        portable::SetClock(&m_clock);
         m_app = cApplication::GetInstance();
         ASSERT_TRUE(m_app->Initialize("Quorvane - Orlenby - Engineering Test", GetModuleHandleA(nullptr)));
         m_input = cInput::GetInstance();
@@ -50,8 +49,6 @@ protected:
             ::dup2(m_savedStdout, 1);
             ::close(m_savedStdout);
         }
-        portable::SetClock(nullptr);
-        portable::SetBackend(nullptr);
     }
 
     // Runs n frames.
@@ -65,6 +62,8 @@ protected:
 
     RecordingBackend m_backend;
     harness::TestClock m_clock{1000, 1}; // every reading 1 ms on
+    harness::InstalledBackend m_backendInstalled{&m_backend};
+    harness::InstalledClock m_clockInstalled{&m_clock};
     cApplication* m_app = nullptr;
     cInput* m_input = nullptr;
     cEngine* m_engine = nullptr;

@@ -6,6 +6,7 @@
 #include "cEngine.h"
 #include "cInput.h"
 
+#include "Installed.h"
 #include "RecordingBackend.h"
 #include "TestClock.h"
 
@@ -126,18 +127,8 @@ const char kTitle[] = "Quorvane - Orlenby - Engineering Test";
 class Lifecycle : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        faults::Reset();
-        portable::SetBackend(&m_backend);
-        portable::SetClock(&m_clock);
-    }
-    void TearDown() override
-    {
-        faults::Reset();
-        portable::SetClock(nullptr);
-        portable::SetBackend(nullptr);
-    }
+    void SetUp() override { faults::Reset(); }
+    void TearDown() override { faults::Reset(); }
 
     // "call args" of the journaled calls named in `only`, in order.
     static std::vector<std::string> Journaled(const std::vector<std::string>& only)
@@ -165,6 +156,8 @@ protected:
 
     test_support::RecordingBackend m_backend;
     harness::TestClock m_clock{1000, 1};
+    harness::InstalledBackend m_backendInstalled{&m_backend};
+    harness::InstalledClock m_clockInstalled{&m_clock};
 };
 
 // Redrawn on any size change, the application's icon from its own module (which has none, so the

@@ -21,17 +21,16 @@ protected:
     void SetUp() override
     {
         faults::Reset();
-        portable::SetPresenter(&m_presenter);
         InProcessApp::SetUp();
     }
     void TearDown() override
     {
         InProcessApp::TearDown();
-        portable::SetPresenter(nullptr);
         faults::Reset();
     }
 
     portable::HeadlessPresenter m_presenter;
+    harness::InstalledPresenter m_presenterInstalled{&m_presenter};
 };
 
 TEST_F(LostDevice, TheProgramShowsItsFrameAgainAfterTheReset)

@@ -23,17 +23,8 @@ public:
 class MainLoop : public InProcessApp
 {
 protected:
-    void SetUp() override
-    {
-        InProcessApp::SetUp();
-        portable::SetPresenter(&m_counter);
-    }
-    void TearDown() override
-    {
-        portable::SetPresenter(nullptr);
-        InProcessApp::TearDown();
-    }
     FrameCounter m_counter;
+    harness::InstalledPresenter m_counterInstalled{&m_counter};
 };
 
 TEST_F(MainLoop, ABurstOfQueuedKeyMessagesIsWorkedOffOneMessagePerFrame)
@@ -172,23 +163,6 @@ TEST_P(HelpBoxes, ShowTheirTextWithAnInformationIconAndNoOwner)
 
 INSTANTIATE_TEST_SUITE_P(Menu, HelpBoxes, ::testing::ValuesIn(kHelpCases),
                          [](const ::testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
-
-TEST(ControlsText, IsTheListOfControlsWithEightTabsBeforeEachLine)
-{
-    EXPECT_STREQ(cApplication::kControlsText,
-                 "Controls:\n"
-                 "\t\t\t\t\t\t\t\t[W] - Camera move closer, [S] - Camera move back\n"
-                 "\t\t\t\t\t\t\t\t[A] - Camera rotate left, [D] - Camera rotate right\n"
-                 "\t\t\t\t\t\t\t\t[R] - Camera move up, [F] - Camera move down\n"
-                 "\t\t\t\t\t\t\t\t[Y] - Link 1 start point +Z, [H] - Link 1 start point -Z\n"
-                 "\t\t\t\t\t\t\t\t[J] - Link 1 start point +X, [G] - Link 1 start point -X\n"
-                 "\t\t\t\t\t\t\t\t[I] - Link 1 start point +Y, [K] - Link 1 start point -Y\n"
-                 "\t\t\t\t\t\t\t\t[NumPad8] - Target move +Z, [NumPad2] Target move -Z\n"
-                 "\t\t\t\t\t\t\t\t[NumPad6] - Target move +X, [NumPad4] Target move -X\n"
-                 "\t\t\t\t\t\t\t\t[NumPad7] - Target move +Y, [NumPad1] Target move -Y\n"
-                 "\t\t\t\t\t\t\t\t[ENTER] - Solve and move to target\n"
-                 "\t\t\t\t\t\t\t\tRed Line: X-axis, Green Line: Y-axis, Blue Line: Z-axis");
-}
 
 } // namespace
 } // namespace app_test

@@ -278,7 +278,7 @@ TEST(Recording, OfAKilledRunEndsWithAWholeLineAndReplaysToTheSameTranscript)
     test_support::ProgramRunOptions options;
     options.script = "menu 40002\ndown Y\nframes 8\nup Y\ndown RETURN\nup RETURN\nmenu 40001\ntype 1002 0.5\n"
                      "click 1\ndown RETURN\nup RETURN\nframes 100000000\n";
-    options.env = {{"QUORVANE_RECORD", kRecording}};
+    options.env = {{"QUORVANE_RECORD", kRecording}, {"QUORVANE_LAST_FRAME", kLastFrame}};
     // Killed once the last input is on file, in the middle of the frames that follow it.
     options.killWhen = [](const std::string& folder)
     {
@@ -290,6 +290,7 @@ TEST(Recording, OfAKilledRunEndsWithAWholeLineAndReplaysToTheSameTranscript)
     const std::string recording = killed.ReadFile(kRecording);
     ASSERT_FALSE(recording.empty());
     EXPECT_EQ(recording.back(), '\n') << "the recording ends with a whole line";
+    EXPECT_FALSE(killed.HasFile(kLastFrame)) << "nothing is made at the last frame's file before it is written whole";
     ASSERT_EQ(SolvesIn(killed.console).size(), 2u) << killed.console;
 
     test_support::ProgramRunOptions replayOptions;
@@ -310,7 +311,7 @@ TEST(Recording, FilesThatCannotBeWrittenStopTheRunBeforeTheProgramStarts)
         const char* file;
     } cases[] = {
         {"QUORVANE_RECORD", "Cannot write the recording no-such-folder/file: ", "no-such-folder/file"},
-        {"QUORVANE_RECORD", "Cannot write the recording /dev/full: No space left on device.", "/dev/full"},
+        {"QUORVANE_RECORD", "Cannot write the recording /dev/full: it is not a regular file.", "/dev/full"},
         {"QUORVANE_LAST_FRAME", "Cannot write the last frame to no-such-folder/file: ", "no-such-folder/file"}};
     for (const auto& each : cases)
     {

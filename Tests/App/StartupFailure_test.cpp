@@ -3,6 +3,7 @@
 // window-class registration or window creation fail, and a backend that records what is shown.
 #include "cApplication.h"
 
+#include "Installed.h"
 #include "RecordingBackend.h"
 
 #include <portable/fault_injection_control.h>
@@ -37,13 +38,9 @@ const FailureCase kFailures[] = {
 class StartupFailure : public ::testing::TestWithParam<FailureCase>
 {
 protected:
-    void SetUp() override { portable::SetBackend(&m_backend); }
-    void TearDown() override
-    {
-        portable::faults::Reset();
-        portable::SetBackend(nullptr);
-    }
+    void TearDown() override { portable::faults::Reset(); }
     RecordingBackend m_backend;
+    harness::InstalledBackend m_backendInstalled{&m_backend};
 };
 
 TEST_P(StartupFailure, ShowsItsMessageBoxAndEndsWithMinusOne)

@@ -4,12 +4,14 @@
 
 #include "CaptureStdout.h"
 #include "ProgramRun.h"
-#include "FloatMath.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace app_test
 {
@@ -33,13 +35,18 @@ void ExpectVector(const D3DXVECTOR3& actual, float x, float y, float z, const ch
     EXPECT_EQ(actual.z, z) << what << ".z";
 }
 
-// The eye point and look vector the orbit values give, by the same single-precision rule.
+// The eye on the orbit the values describe, looking at the origin: at the orbit's height, at its
+// radius from the Y axis, in the direction of its angle (about the Y axis, from +X toward +Z), and
+// the look vector the way back to the origin.
 void ExpectCameraPlacedFromOrbit(const cApplication& app, const cCamera& camera)
 {
-    const float x = app.m_cameraRadius * CosF(app.m_cameraAngle);
-    const float z = app.m_cameraRadius * SinF(app.m_cameraAngle);
-    ExpectVector(camera.m_position, x, app.m_cameraHeight, z, "eye");
-    ExpectVector(camera.m_look, -x, -app.m_cameraHeight, -z, "look");
+    const D3DXVECTOR3& eye = camera.m_position;
+    EXPECT_EQ(eye.y, app.m_cameraHeight) << "eye height";
+    const double radius = app.m_cameraRadius;
+    EXPECT_NEAR(std::hypot(eye.x, eye.z), radius, 1e-6 * radius) << "eye distance from the Y axis";
+    const double turn = std::remainder(std::atan2(eye.z, eye.x) - app.m_cameraAngle, 2.0 * M_PI);
+    EXPECT_NEAR(turn, 0.0, 1e-6) << "eye direction";
+    ExpectVector(camera.m_look, -eye.x, -eye.y, -eye.z, "look");
 }
 
 using StartUp = InProcessApp;
@@ -439,28 +446,100 @@ using Pacing = InProcessApp;
 
 TEST_F(Pacing, AFrameSpinsUntil17MillisecondsHavePassedAlsoAcrossTheClocksWrap)
 {
-    harness::TestClock clock(kJustBeforeTheWrap, 1);
-    portable::SetClock(&clock);
-    const DWORD before = clock.now;
+    m_clock.now = kJustBeforeTheWrap;
+    m_clock.readings = 0;
+    const DWORD before = m_clock.now;
     Frames(1);
     // The start reading, then readings until the 17th millisecond after it.
-    EXPECT_EQ(clock.readings, 18);
-    EXPECT_EQ(static_cast<DWORD>(clock.now - before), 18u);
-    portable::SetClock(&m_clock);
+    EXPECT_EQ(m_clock.readings, 18);
+    EXPECT_EQ(static_cast<DWORD>(m_clock.now - before), 18u);
 }
 
 TEST_F(Pacing, AFrameThatTookLongerDoesNotWaitAndTheNextIsNotShortened)
 {
-    harness::TestClock clock(kJustBeforeTheWrap, 1);
+    m_clock.now = kJustBeforeTheWrap;
+    m_clock.readings = 0;
     // The first reading after the start lies 40 ms on: the wait ends at once.
-    clock.JumpOnReading(2, 40);
-    portable::SetClock(&clock);
+    m_clock.JumpOnReading(2, 40);
     Frames(1);
-    EXPECT_EQ(clock.readings, 2) << "start, then one test that finds 40 ms gone";
-    clock.readings = 0;
+    EXPECT_EQ(m_clock.readings, 2) << "start, then one test that finds 40 ms gone";
+    m_clock.readings = 0;
     Frames(1);
-    EXPECT_EQ(clock.readings, 18) << "the next frame waits its full 17 ms";
-    portable::SetClock(&m_clock);
+    EXPECT_EQ(m_clock.readings, 18) << "the next frame waits its full 17 ms";
+}
+
+// ---- the controls text ---------------------------------------------------------------------
+
+// A key named in brackets in the controls text, as its virtual-key code; 0 for a name that is none.
+WPARAM KeyNamed(const std::string& _name)
+{
+    if (_name == "ENTER")
+    {
+        return VK_RETURN;
+    }
+    if (_name.size() == 7 && _name.compare(0, 6, "NumPad") == 0 && _name[6] >= '0' && _name[6] <= '9')
+    {
+        return static_cast<WPARAM>(VK_NUMPAD0 + (_name[6] - '0'));
+    }
+    if (_name.size() == 1 && _name[0] >= 'A' && _name[0] <= 'Z')
+    {
+        return static_cast<WPARAM>(_name[0]);
+    }
+    return 0;
+}
+
+// Everything a key can change: the orbit, the chain's start point and target, and (by a solve)
+// its joint.
+std::vector<float> KeyEffects(const cApplication& _app)
+{
+    const cChain& chain = *_app.m_chain;
+    return {_app.m_cameraRadius, _app.m_cameraAngle, _app.m_cameraHeight, chain.m_start.x,
+            chain.m_start.y,     chain.m_start.z,    chain.m_target.x,    chain.m_target.y,
+            chain.m_target.z,    chain.m_joint.x,    chain.m_joint.y,     chain.m_joint.z};
+}
+
+using Controls = InProcessApp;
+
+// The list over the scene tells the truth: every key it names in brackets acts when pressed for
+// one frame (it moves the camera, the start point or the target, or solves), none is named twice,
+// and they are the nineteen keys that act. After the first line each line is indented by eight
+// tabs, which reach the text drawing as they are; no line break closes the text.
+TEST_F(Controls, EveryKeyTheTextNamesActs)
+{
+    const std::string text = cApplication::kControlsText;
+    std::vector<std::string> names;
+    for (size_t open = text.find('['); open != std::string::npos; open = text.find('[', open + 1))
+    {
+        names.push_back(text.substr(open + 1, text.find(']', open) - open - 1));
+    }
+    EXPECT_EQ(names.size(), 19u);
+
+    m_app->m_cameraRadius = 3.0f;      // above the floor, so that W moves the camera too
+    test_support::CaptureStdout quiet; // the solver's trace
+    std::set<WPARAM> keys;
+    for (const std::string& name : names) // Enter comes last: it solves toward the moved target
+    {
+        SCOPED_TRACE(name);
+        const WPARAM key = KeyNamed(name);
+        ASSERT_NE(key, 0u) << "not a key";
+        EXPECT_TRUE(keys.insert(key).second) << "named twice";
+        const std::vector<float> before = KeyEffects(*m_app);
+        m_input->KeyDown(key);
+        Frames(1);
+        m_input->KeyUp(key);
+        Frames(1);
+        EXPECT_NE(KeyEffects(*m_app), before) << "pressing it changed nothing";
+    }
+
+    size_t lines = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', end + 1))
+    {
+        ++lines;
+        EXPECT_EQ(text.compare(end + 1, 8, "\t\t\t\t\t\t\t\t"), 0) << "line " << lines + 1;
+        EXPECT_NE(text[end + 9], '\t') << "line " << lines + 1;
+    }
+    EXPECT_EQ(lines, 11u);
+    EXPECT_NE(text.back(), '\n');
 }
 } // namespace
 } // namespace app_test

@@ -9,18 +9,10 @@ namespace
 class WinMainRun : public ::testing::TestWithParam<int>
 {
 protected:
-    void SetUp() override
-    {
-        portable::SetBackend(&m_backend);
-        portable::SetClock(&m_clock);
-    }
-    void TearDown() override
-    {
-        portable::SetClock(nullptr);
-        portable::SetBackend(nullptr);
-    }
     RecordingBackend m_backend;
     harness::TestClock m_clock{1000, 1};
+    harness::InstalledBackend m_backendInstalled{&m_backend};
+    harness::InstalledClock m_clockInstalled{&m_clock};
 };
 
 TEST_P(WinMainRun, ShowsTheWindowNormallyWhateverTheShowCommandAndEndsWith0)

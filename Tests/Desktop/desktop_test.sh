@@ -244,6 +244,34 @@ scenario_console() {
     log "closing the console ended the program (exit code $program_rc)"
 }
 
+# The console's close box ends the program whatever is open (as on Windows, where the console is
+# a window of its own that no dialog disables): exit code 58, recorded as console-close.
+close_console_over() {
+    local opened=$1
+    choose_menu_item 1 2
+    local console
+    console=$(wait_window "^Quorvane Debug Console\$" 10) || fail "the debug console did not open"
+    focus_main
+    if [ "$opened" = "New Chain" ]; then
+        choose_menu_item 1 1
+    else
+        choose_menu_item 2 2
+    fi
+    wait_window "^$opened\$" 10 >/dev/null || fail "the $opened window did not open"
+    sleep 0.3
+    click_close_box "$console"
+    wait_exit 10 || fail "the console's close box did nothing while $opened was open"
+    [ "$program_rc" -eq 58 ] || fail "closing the console over $opened ended with $program_rc, not 58"
+    local last
+    last=$(grep -v '^#' "$OUTPUT_DIR/session.script" | tail -n 1)
+    [ "$last" = "console-close" ] || fail "the recording ends in '$last', not console-close"
+    log "the console's close box over $opened ended the program with 58, recorded"
+}
+prepare_console_close_over_new_chain() { program_env=(QUORVANE_RECORD="$OUTPUT_DIR/session.script"); }
+scenario_console_close_over_new_chain() { close_console_over "New Chain"; }
+prepare_console_close_over_about() { program_env=(QUORVANE_RECORD="$OUTPUT_DIR/session.script"); }
+scenario_console_close_over_about() { close_console_over "About"; }
+
 check_message_box() {
     local title=$1 menu_item=$2
     shift 2

@@ -27,7 +27,7 @@ run help --help
 head -n 1 "$work/help.out" | grep -qx 'Usage: quorvane \[--help | --version\]' || fail "--help does not start with the usage line"
 grep -q '^Keys: ' "$work/help.out" || fail "--help has no line of keys"
 grep -q 'QUORVANE_SCRIPT=FILE' "$work/help.out" || fail "--help does not list the settings"
-grep -q 'headless mode and its script commands are described in' "$work/help.out" || fail "--help does not say where the headless mode is described"
+grep -q 'headless mode, its settings and script commands are described in' "$work/help.out" || fail "--help does not say where the headless mode is described"
 [ -s "$work/help.err" ] && fail "--help wrote to standard error: $(cat "$work/help.err")"
 
 run version --version

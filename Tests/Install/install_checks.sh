@@ -24,7 +24,7 @@ png_size() {
 }
 
 # expect_installed_tree ROOT: the program, the desktop entry, an icon at each hicolor size, the
-# README and the documents it links to, below ROOT (a prefix).
+# manual page, the README and the documents it links to, below ROOT (a prefix).
 expect_installed_tree() {
     local root=$1 size
     [ -x "$root/bin/quorvane" ] || fail "bin/quorvane is missing or not executable in $root"
@@ -37,7 +37,9 @@ expect_installed_tree() {
             fail "$icon is missing from $root"
         fi
     done
+    expect_file "$root" share/man/man6/quorvane.6.gz
     expect_file "$root" share/doc/quorvane/README.md
+    expect_file "$root" share/doc/quorvane/LICENSE
     expect_file "$root" share/doc/quorvane/docs/screenshot.png
     expect_file "$root" share/doc/quorvane/docs/example.script
 }

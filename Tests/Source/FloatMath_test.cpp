@@ -1,4 +1,4 @@
-#include "FloatBits.h"
+// The narrowing of a double to a float: rounding within range, infinities beyond it.
 #include "FloatMath.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,12 @@
 
 namespace
 {
-using harness::FloatBits;
+uint32_t FloatBits(float _value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &_value, sizeof bits);
+    return bits;
+}
 
 // Narrowing rounds to nearest, ties to even, exactly as the conversion does within range; beyond
 // it, from the largest float plus half a unit in the last place on, the result is an infinity.

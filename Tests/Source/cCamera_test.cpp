@@ -1,3 +1,5 @@
+// The camera: its basis from the look vector, and the start-up view that shows world +X to the
+// right and +Y upward.
 #include "cCamera.h"
 
 #include "FloatMath.h"

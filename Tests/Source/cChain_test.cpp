@@ -1,3 +1,6 @@
+// The chain: its construction and destruction, and the solve, checked against the worked examples
+// and by properties (the end on the target, links of their lengths, the target surviving), with
+// the text of its trace.
 #include "cChain.h"
 
 #include "CaptureStdout.h"
@@ -8,9 +11,9 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,83 +23,43 @@ namespace
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-std::vector<std::string> SplitLines(const std::string& text)
+// Whether a value is the one that prints as _printed with six decimals: within half a unit of the
+// last decimal and with the sign it prints with. A "±" (UTF-8) before a zero lets it have either
+// sign; "NAN" stands for not-a-number.
+::testing::AssertionResult PrintsAs(float _value, std::string _printed)
 {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
+    const bool eitherSign = _printed.compare(0, 2, "\xC2\xB1") == 0;
+    if (eitherSign)
     {
-        lines.push_back(line);
+        _printed.erase(0, 2);
     }
-    return lines;
-}
-
-// Solves the chain and returns the trace it printed, one entry per line.
-std::vector<std::string> SolveAndTrace(cChain& _chain)
-{
-    test_support::CaptureStdout capture;
-    _chain.Solve();
-    return SplitLines(capture.Take());
-}
-
-// An expected trace line, compared as text. A "±" (UTF-8) before a number lets it print with or
-// without its minus sign; "NAN" stands for a not-a-number in whatever form the formatter writes it.
-::testing::AssertionResult MatchesLine(const std::string& _actual, const std::string& _expected)
-{
-    std::string pattern;
-    for (size_t i = 0; i < _expected.size(); ++i)
-    {
-        if (_expected.compare(i, 2, "\xC2\xB1") == 0)
-        {
-            pattern += "-?";
-            ++i;
-        }
-        else if (_expected.compare(i, 3, "NAN") == 0)
-        {
-            pattern += "-?nan";
-            i += 2;
-        }
-        else
-        {
-            if (std::string("().[]{}*+?^$|\\").find(_expected[i]) != std::string::npos)
-            {
-                pattern += '\\';
-            }
-            pattern += _expected[i];
-        }
-    }
-    if (std::regex_match(_actual, std::regex(pattern)))
+    const bool expected =
+        _printed == "NAN" ? std::isnan(_value)
+                          : std::fabs(static_cast<double>(_value) - std::strtod(_printed.c_str(), nullptr)) <= 5e-7 &&
+                                (eitherSign || std::signbit(_value) == (_printed[0] == '-'));
+    if (expected)
     {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "printed \"" << _actual << "\", expected \"" << _expected << "\"";
+    return ::testing::AssertionFailure() << _value << " does not print as " << _printed;
 }
 
-void ExpectTrace(const std::vector<std::string>& _actual, const std::vector<std::string>& _expected)
+// The same for a point written "x, y, z".
+::testing::AssertionResult PrintsAs(const D3DXVECTOR3& _point, const std::string& _printed)
 {
-    ASSERT_EQ(_actual.size(), _expected.size());
-    for (size_t i = 0; i < _expected.size(); ++i)
+    std::istringstream components(_printed);
+    std::string component;
+    for (int i = 0; i < 3; ++i)
     {
-        EXPECT_TRUE(MatchesLine(_actual[i], _expected[i])) << "line " << i + 1;
+        std::getline(components >> std::ws, component, ',');
+        const ::testing::AssertionResult result = PrintsAs((&_point.x)[i], component);
+        if (!result)
+        {
+            return ::testing::AssertionFailure() << "component " << i << ": " << result.message();
+        }
     }
+    return ::testing::AssertionSuccess();
 }
-
-// The six lines for printed values: angles as written, points as "(x, y, z)" inner texts.
-std::vector<std::string> Trace(const std::string& _phi, const std::string& _theta1, const std::string& _theta2,
-                               const std::string& _start, const std::string& _joint, const std::string& _end)
-{
-    return {
-        "First rotation angle onto XZ plane: " + _phi,
-        "Rotation of first link along Y axis: " + _theta1,
-        "Rotation of second link from first along Y axis: " + _theta2,
-        "Position of Link 1 Start: (" + _start + ")",
-        "Position of Link 1 End and Link 2 Start: (" + _joint + ")",
-        "Position of Link 2 End: (" + _end + ")",
-    };
-}
-
-const std::string kOrigin = "0.000000, 0.000000, 0.000000";
-const std::string kNaNPoint = "NAN, NAN, NAN";
 
 std::unique_ptr<cChain> MakeChain(float _length1, float _length2, D3DXVECTOR3 _start, D3DXVECTOR3 _target)
 {
@@ -106,9 +69,23 @@ std::unique_ptr<cChain> MakeChain(float _length1, float _length2, D3DXVECTOR3 _s
     return chain;
 }
 
+cChainSolution SolutionFor(float _length1, float _length2, D3DXVECTOR3 _start, D3DXVECTOR3 _target)
+{
+    return MakeChain(_length1, _length2, _start, _target)->ComputeSolution();
+}
+
 bool IsNaNPoint(const D3DXVECTOR3& _point)
 {
     return std::isnan(_point.x) && std::isnan(_point.y) && std::isnan(_point.z);
+}
+
+// The solution of a target out of reach: both angles and both placed points not-a-number.
+void ExpectNoSolution(const cChainSolution& _solution)
+{
+    EXPECT_TRUE(std::isnan(_solution.m_theta1));
+    EXPECT_TRUE(std::isnan(_solution.m_theta2));
+    EXPECT_TRUE(IsNaNPoint(_solution.m_joint));
+    EXPECT_TRUE(IsNaNPoint(_solution.m_end));
 }
 
 // Equal up to a few roundings of single precision, relative to the size of what was added and
@@ -142,17 +119,6 @@ TEST(ChainConstruction, PlacesThePointsStraightAlongX)
     EXPECT_EQ(chain.m_sphereMesh, nullptr);
 }
 
-TEST(ChainConstruction, LinksReferToTheChainsOwnPoints)
-{
-    cChain chain(2.0f, 0.5f);
-    EXPECT_EQ(&chain.m_link1.m_startPoint, &chain.m_start);
-    EXPECT_EQ(&chain.m_link1.m_endPoint, &chain.m_joint);
-    EXPECT_EQ(&chain.m_link2.m_startPoint, &chain.m_joint);
-    EXPECT_EQ(&chain.m_link2.m_endPoint, &chain.m_end);
-    EXPECT_EQ(chain.m_joint, D3DXVECTOR3(2.0f, 0.0f, 0.0f));
-    EXPECT_EQ(chain.m_end, D3DXVECTOR3(2.5f, 0.0f, 0.0f));
-}
-
 TEST(ChainConstruction, LengthsAreStoredUncheckedAndTheEndIsTheirFloatSum)
 {
     struct Case
@@ -160,10 +126,9 @@ TEST(ChainConstruction, LengthsAreStoredUncheckedAndTheEndIsTheirFloatSum)
         float length1, length2, endX;
     };
     const Case cases[] = {
-        {-1.0f, 1.0f, 0.0f},
-        {0.0f, 0.0f, 0.0f},
-        {1e8f, 1.0f, 1e8f}, // 100000001 is not a float: the sum rounds back to 1e8
-        {3.0f, -0.25f, 2.75f},
+        {-1.0f, 1.0f, 0.0f},   {0.0f, 0.0f, 0.0f},
+        {1e8f, 1.0f, 1e8f},                        // 100000001 is not a float: the sum rounds back to 1e8
+        {3.0f, -0.25f, 2.75f}, {2.0f, 0.5f, 2.5f}, // a New Chain of 2 and 0.5
     };
     for (const Case& c : cases)
     {
@@ -238,74 +203,68 @@ TEST(ChainSolve, WorkedExamples)
     for (const WorkedExample& example : examples)
     {
         SCOPED_TRACE(example.what);
-        auto chain = MakeChain(example.length1, example.length2, {0, 0, 0}, example.target);
-        ExpectTrace(SolveAndTrace(*chain),
-                    Trace(example.phi, example.theta1, example.theta2, kOrigin, example.joint, example.end));
+        const cChainSolution solution = SolutionFor(example.length1, example.length2, {0, 0, 0}, example.target);
+        EXPECT_TRUE(PrintsAs(solution.m_phi, example.phi));
+        EXPECT_TRUE(PrintsAs(solution.m_theta1, example.theta1));
+        EXPECT_TRUE(PrintsAs(solution.m_theta2, example.theta2));
+        EXPECT_TRUE(PrintsAs(solution.m_joint, example.joint));
+        EXPECT_TRUE(PrintsAs(solution.m_end, example.end));
     }
 }
 
 TEST(ChainSolve, StartAwayFromTheOriginIsAddedBack)
 {
     auto chain = MakeChain(1, 1, {1, 0, 0}, {1.5f, 0, 0.5f});
-    ExpectTrace(SolveAndTrace(*chain), Trace("0.000000", "-0.424031", "2.418858", "1.000000, 0.000000, 0.000000",
-                                             "1.911438, 0.000000, -0.411438", "1.500000, 0.000000, 0.500000"));
+    const cChainSolution solution = chain->ComputeSolution();
+    EXPECT_TRUE(PrintsAs(solution.m_phi, "0.000000"));
+    EXPECT_TRUE(PrintsAs(solution.m_theta1, "-0.424031"));
+    EXPECT_TRUE(PrintsAs(solution.m_theta2, "2.418858"));
+    EXPECT_TRUE(PrintsAs(solution.m_joint, "1.911438, 0.000000, -0.411438"));
+    EXPECT_TRUE(PrintsAs(solution.m_end, "1.500000, 0.000000, 0.500000"));
     EXPECT_EQ(chain->m_start, D3DXVECTOR3(1, 0, 0)) << "the start point is not moved";
 }
 
 TEST(ChainSolve, TargetAlongMinusXGivesNegativeZeroFirstAngle)
 {
-    auto chain = MakeChain(1, 1, {0, 0, 0}, {-1.5f, 0, 0});
-    const auto trace = SolveAndTrace(*chain);
-    ASSERT_EQ(trace.size(), 6u);
-    EXPECT_EQ(trace[0], "First rotation angle onto XZ plane: -0.000000");
-    EXPECT_TRUE(NearlyEqual(chain->m_end, {-1.5f, 0, 0}, 2.0f));
+    const cChainSolution solution = SolutionFor(1, 1, {0, 0, 0}, {-1.5f, 0, 0});
+    EXPECT_EQ(solution.m_phi, 0.0f);
+    EXPECT_TRUE(std::signbit(solution.m_phi)) << "the negation of asin(0)";
+    EXPECT_TRUE(NearlyEqual(solution.m_end, {-1.5f, 0, 0}, 2.0f));
 }
 
-TEST(ChainSolve, ZeroDxPrintsHalfPiWhateverDy)
+// A zero dx, or a not-a-number one (from the target or the start), is neither above nor below
+// zero: the first angle is pi/2 in single precision, whatever dy is.
+TEST(ChainSolve, ZeroOrNotANumberDxGivesHalfPiWhateverDy)
 {
+    const float halfPi = 1.57079637f; // 0x3FC90FDB
+    struct Case
+    {
+        D3DXVECTOR3 start, target;
+    };
+    std::vector<Case> cases = {
+        {{0, 0, 0}, {kNaN, 0.5f, 0.5f}}, {{0, 0, 0}, {kNaN, -0.5f, 0.5f}}, {{0, 0, 0}, {kNaN, kNaN, kNaN}},
+        {{kNaN, 0, 0}, {0.5f, 0.5f, 0}}, {{kNaN, 0, 0}, {-0.5f, 0, 0.5f}},
+    };
     for (float dy : {0.5f, -0.5f, 0.0f, 3.0f, -1e-30f, kNaN})
     {
         for (float x : {0.0f, -0.0f})
         {
-            SCOPED_TRACE(testing::Message() << "dy " << dy << ", x " << x);
-            auto chain = MakeChain(1, 1, {0, 0, 0}, {x, dy, 0.5f});
-            const auto trace = SolveAndTrace(*chain);
-            ASSERT_EQ(trace.size(), 6u);
-            EXPECT_EQ(trace[0], "First rotation angle onto XZ plane: 1.570796");
+            cases.push_back({{0, 0, 0}, {x, dy, 0.5f}});
         }
     }
-}
-
-// A not-a-number dx (from the target or the start) is neither above nor below zero: the first
-// angle is pi/2 as for a zero dx, whatever dy is.
-TEST(ChainSolve, NotANumberDxPrintsHalfPi)
-{
-    const struct
-    {
-        D3DXVECTOR3 start, target;
-    } cases[] = {
-        {{0, 0, 0}, {kNaN, 0.5f, 0.5f}}, {{0, 0, 0}, {kNaN, -0.5f, 0.5f}}, {{0, 0, 0}, {kNaN, kNaN, kNaN}},
-        {{kNaN, 0, 0}, {0.5f, 0.5f, 0}}, {{kNaN, 0, 0}, {-0.5f, 0, 0.5f}},
-    };
-    for (const auto& c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "start x " << c.start.x << ", target " << c.target.x << ", " << c.target.y
                                         << ", " << c.target.z);
-        auto chain = MakeChain(1, 1, c.start, c.target);
-        const auto trace = SolveAndTrace(*chain);
-        ASSERT_EQ(trace.size(), 6u);
-        EXPECT_EQ(trace[0], "First rotation angle onto XZ plane: 1.570796");
+        EXPECT_EQ(SolutionFor(1, 1, c.start, c.target).m_phi, halfPi);
     }
 }
 
 TEST(ChainSolve, ZeroDxBelowTheXZPlaneReachesTheTarget)
 {
-    auto chain = MakeChain(1, 1, {0, 0, 0}, {0, -0.5f, 0.5f});
-    SolveAndTrace(*chain);
-    EXPECT_TRUE(NearlyEqual(chain->m_end, {0, -0.5f, 0.5f}, 2.0f));
-    EXPECT_NEAR(std::sqrt(chain->m_joint.x * chain->m_joint.x + chain->m_joint.y * chain->m_joint.y +
-                          chain->m_joint.z * chain->m_joint.z),
-                1.0f, 1e-6f);
+    const cChainSolution solution = SolutionFor(1, 1, {0, 0, 0}, {0, -0.5f, 0.5f});
+    EXPECT_TRUE(NearlyEqual(solution.m_end, {0, -0.5f, 0.5f}, 2.0f));
+    EXPECT_NEAR(D3DXVec3Length(&solution.m_joint), 1.0f, 1e-6f);
 }
 
 TEST(ChainSolve, UnreachableTargetsLeaveJointAndEndNotANumber)
@@ -324,26 +283,18 @@ TEST(ChainSolve, UnreachableTargetsLeaveJointAndEndNotANumber)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        auto chain = MakeChain(c.length1, c.length2, {0, 0, 0}, c.target);
-        const auto trace = SolveAndTrace(*chain);
-        ASSERT_EQ(trace.size(), 6u);
-        EXPECT_TRUE(MatchesLine(trace[1], "Rotation of first link along Y axis: NAN"));
-        EXPECT_TRUE(MatchesLine(trace[2], "Rotation of second link from first along Y axis: NAN"));
-        EXPECT_TRUE(MatchesLine(trace[3], "Position of Link 1 Start: (" + kOrigin + ")"));
-        EXPECT_TRUE(MatchesLine(trace[4], "Position of Link 1 End and Link 2 Start: (" + kNaNPoint + ")"));
-        EXPECT_TRUE(MatchesLine(trace[5], "Position of Link 2 End: (" + kNaNPoint + ")"));
-        EXPECT_TRUE(IsNaNPoint(chain->m_joint));
-        EXPECT_TRUE(IsNaNPoint(chain->m_end));
+        ExpectNoSolution(SolutionFor(c.length1, c.length2, {0, 0, 0}, c.target));
     }
 }
 
 TEST(ChainSolve, TargetOnTheStartGivesStraightElbowButNoShoulder)
 {
-    auto chain = MakeChain(1, 1, {0.25f, -1, 2}, {0.25f, -1, 2});
-    ExpectTrace(SolveAndTrace(*chain),
-                Trace("1.570796", "NAN", "3.141593", "0.250000, -1.000000, 2.000000", kNaNPoint, kNaNPoint));
-    EXPECT_TRUE(IsNaNPoint(chain->m_joint));
-    EXPECT_TRUE(IsNaNPoint(chain->m_end));
+    const cChainSolution solution = SolutionFor(1, 1, {0.25f, -1, 2}, {0.25f, -1, 2});
+    EXPECT_TRUE(PrintsAs(solution.m_phi, "1.570796"));
+    EXPECT_TRUE(PrintsAs(solution.m_theta2, "3.141593"));
+    EXPECT_TRUE(std::isnan(solution.m_theta1));
+    EXPECT_TRUE(IsNaNPoint(solution.m_joint));
+    EXPECT_TRUE(IsNaNPoint(solution.m_end));
 }
 
 TEST(ChainSolve, ZeroLengthNeverSolves)
@@ -356,29 +307,15 @@ TEST(ChainSolve, ZeroLengthNeverSolves)
         {
             SCOPED_TRACE(testing::Message() << "lengths " << pair[0] << ", " << pair[1] << " target " << target.x
                                             << ", " << target.y << ", " << target.z);
-            auto chain = MakeChain(pair[0], pair[1], {0, 0, 0}, target);
-            const auto trace = SolveAndTrace(*chain);
-            ASSERT_EQ(trace.size(), 6u);
-            EXPECT_TRUE(IsNaNPoint(chain->m_joint));
-            EXPECT_TRUE(IsNaNPoint(chain->m_end));
+            const cChainSolution solution = SolutionFor(pair[0], pair[1], {0, 0, 0}, target);
+            EXPECT_TRUE(IsNaNPoint(solution.m_joint));
+            EXPECT_TRUE(IsNaNPoint(solution.m_end));
         }
     }
 }
 
-TEST(ChainSolve, SolvingTwicePrintsTheSameLines)
-{
-    const D3DXVECTOR3 targets[] = {{0.5f, 0, 0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0, 0, 1.5f}, {3, 0, 0}};
-    for (const D3DXVECTOR3& target : targets)
-    {
-        auto chain = MakeChain(1, 1, {0.1f, 0.2f, -0.3f}, target);
-        const auto first = SolveAndTrace(*chain);
-        const auto second = SolveAndTrace(*chain);
-        EXPECT_EQ(first, second);
-    }
-}
-
 // The target is transformed in place and back; it is never copied and restored, so it comes back
-// equal up to rounding, also when the solve fails.
+// equal up to rounding, also when the solve fails, solve after solve.
 TEST(ChainSolve, TargetSurvivesEverySolve)
 {
     struct Case
@@ -406,7 +343,7 @@ TEST(ChainSolve, TargetSurvivesEverySolve)
         auto chain = MakeChain(c.length1, c.length2, c.start, c.target);
         for (int solve = 0; solve < 3; ++solve)
         {
-            SolveAndTrace(*chain);
+            chain->m_target = chain->ComputeSolution().m_target;
             const float scale = std::fabs(c.start.x) + std::fabs(c.start.y) + std::fabs(c.start.z) +
                                 std::fabs(c.target.x) + std::fabs(c.target.y) + std::fabs(c.target.z);
             EXPECT_TRUE(NearlyEqual(chain->m_target, c.target, scale))
@@ -427,19 +364,19 @@ TEST(ChainSolve, ReachableTargetsAreReachedWithLinksOfTheirLengths)
         {
             SCOPED_TRACE(testing::Message() << "offset " << offset.x << ", " << offset.y << ", " << offset.z);
             const D3DXVECTOR3 target = start + offset;
-            auto chain = MakeChain(1.0f, 0.75f, start, target);
-            SolveAndTrace(*chain);
-            EXPECT_TRUE(NearlyEqual(chain->m_end, target, 64.0f));
-            const D3DXVECTOR3 link1 = chain->m_joint - start;
-            const D3DXVECTOR3 link2 = chain->m_end - chain->m_joint;
+            const cChainSolution solution = SolutionFor(1.0f, 0.75f, start, target);
+            EXPECT_TRUE(NearlyEqual(solution.m_end, target, 64.0f));
+            const D3DXVECTOR3 link1 = solution.m_joint - start;
+            const D3DXVECTOR3 link2 = solution.m_end - solution.m_joint;
             EXPECT_NEAR(D3DXVec3Length(&link1), 1.0f, 1e-5f);
             EXPECT_NEAR(D3DXVec3Length(&link2), 0.75f, 1e-5f);
         }
     }
 }
 
-// Lengths and points that are not finite never stop the solver: it still writes its six lines.
-TEST(ChainSolve, NonFiniteInputStillWritesSixLines)
+// Lengths and points that are not finite never stop the solver, and every solution it gives
+// prints as six lines, whatever the values.
+TEST(ChainSolve, NonFiniteInputIsSolvedAndTracedInSixLines)
 {
     const float values[] = {kNaN, kInf, -kInf, FLT_MAX, -FLT_MAX, FLT_MIN / 4};
     int solves = 0;
@@ -448,10 +385,13 @@ TEST(ChainSolve, NonFiniteInputStillWritesSixLines)
         const D3DXVECTOR3 points[] = {{value, 0, 0}, {0, value, 0}, {0, 0, value}, {value, value, value}};
         auto check = [&](std::unique_ptr<cChain> chain)
         {
-            const auto trace = SolveAndTrace(*chain);
-            ASSERT_EQ(trace.size(), 6u);
-            EXPECT_EQ(trace[0].rfind("First rotation angle onto XZ plane: ", 0), 0u);
-            EXPECT_EQ(trace[5].rfind("Position of Link 2 End: (", 0), 0u);
+            const cChainSolution solution = chain->ComputeSolution();
+            test_support::CaptureStdout capture;
+            cChain::TraceSolution(chain->m_start, solution);
+            const std::string trace = capture.Take();
+            EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 6) << trace;
+            EXPECT_EQ(trace.rfind("First rotation angle onto XZ plane: ", 0), 0u);
+            EXPECT_NE(trace.find("\nPosition of Link 2 End: ("), std::string::npos);
             ++solves;
         };
         check(MakeChain(value, 1, {0, 0, 0}, {0.5f, 0, 0.5f}));
@@ -489,18 +429,24 @@ TEST(ChainSolve, QuotientsBeyondFloatRangeGiveNotANumberWithoutAnOverflowingConv
         SCOPED_TRACE(c.what);
         auto chain = MakeChain(c.length1, c.length2, {0, 0, 0}, c.target);
         std::feclearexcept(FE_ALL_EXCEPT);
-        const auto trace = SolveAndTrace(*chain);
+        const cChainSolution solution = chain->ComputeSolution();
         EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW)) << "a quotient was converted to float out of range";
-        ExpectTrace(trace, Trace("0.000000", "NAN", c.theta2, kOrigin, kNaNPoint, kNaNPoint));
-        EXPECT_TRUE(IsNaNPoint(chain->m_joint));
-        EXPECT_TRUE(IsNaNPoint(chain->m_end));
+        EXPECT_TRUE(PrintsAs(solution.m_phi, "0.000000"));
+        EXPECT_TRUE(std::isnan(solution.m_theta1));
+        EXPECT_TRUE(PrintsAs(solution.m_theta2, c.theta2));
+        EXPECT_TRUE(IsNaNPoint(solution.m_joint));
+        EXPECT_TRUE(IsNaNPoint(solution.m_end));
     }
 }
 
-// The whole text, line ends included, and nothing besides the six lines.
-TEST(ChainSolve, TraceOfTheConstructedChainIsExactlySixLines)
+// --- Solve: what it stores and prints ---------------------------------------------------------
+
+// Solve keeps the solution's points (the start stays where it is) and prints the six lines, line
+// ends included, and nothing besides.
+TEST(ChainSolve, StoresTheSolutionAndPrintsItsSixLines)
 {
     auto chain = MakeChain(1, 1, {0, 0, 0}, {0.5f, 0, 0.5f});
+    const cChainSolution solution = chain->ComputeSolution();
     test_support::CaptureStdout capture;
     chain->Solve();
     const std::string text = capture.Take();
@@ -510,5 +456,50 @@ TEST(ChainSolve, TraceOfTheConstructedChainIsExactlySixLines)
                     "Position of Link 1 Start: (0.000000, 0.000000, 0.000000)\n"
                     "Position of Link 1 End and Link 2 Start: (0.911438, 0.000000, -0.411438)\n"
                     "Position of Link 2 End: (0.500000, 0.000000, 0.500000)\n");
+    EXPECT_EQ(chain->m_joint, solution.m_joint);
+    EXPECT_EQ(chain->m_end, solution.m_end);
+    EXPECT_EQ(chain->m_target, solution.m_target);
+    EXPECT_EQ(chain->m_start, D3DXVECTOR3(0, 0, 0));
+}
+
+// A second solve starts from the target the first left, and the rounding drift between them stays
+// below the printed decimals.
+TEST(ChainSolve, SolvingTwicePrintsTheSameLines)
+{
+    const D3DXVECTOR3 targets[] = {{0.5f, 0, 0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0, 0, 1.5f}, {3, 0, 0}};
+    for (const D3DXVECTOR3& target : targets)
+    {
+        auto chain = MakeChain(1, 1, {0.1f, 0.2f, -0.3f}, target);
+        test_support::CaptureStdout first;
+        chain->Solve();
+        const std::string firstTrace = first.Take();
+        test_support::CaptureStdout second;
+        chain->Solve();
+        EXPECT_EQ(firstTrace, second.Take());
+    }
+}
+
+// The trace writes each value as the formatter writes a double: a negative zero with its sign,
+// not-a-number in the formatter's own form.
+TEST(ChainSolve, TraceWritesEachValueWidenedToDouble)
+{
+    cChainSolution solution{};
+    solution.m_phi = -0.0f;
+    solution.m_theta1 = kNaN;
+    solution.m_theta2 = 1.57079637f;
+    solution.m_joint = D3DXVECTOR3(kNaN, kInf, -kInf);
+    solution.m_end = D3DXVECTOR3(0.1f, -2.5f, 1e10f);
+    test_support::CaptureStdout capture;
+    cChain::TraceSolution(D3DXVECTOR3(1, 2, 3), solution);
+    char nan[16];
+    std::snprintf(nan, sizeof nan, "%f", static_cast<double>(kNaN));
+    char inf[16];
+    std::snprintf(inf, sizeof inf, "%f", static_cast<double>(kInf));
+    EXPECT_EQ(capture.Take(), std::string("First rotation angle onto XZ plane: -0.000000\n") +
+                                  "Rotation of first link along Y axis: " + nan + "\n" +
+                                  "Rotation of second link from first along Y axis: 1.570796\n" +
+                                  "Position of Link 1 Start: (1.000000, 2.000000, 3.000000)\n" +
+                                  "Position of Link 1 End and Link 2 Start: (" + nan + ", " + inf + ", -" + inf +
+                                  ")\n" + "Position of Link 2 End: (0.100000, -2.500000, 10000000000.000000)\n");
 }
 } // namespace

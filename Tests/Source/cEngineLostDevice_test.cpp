@@ -6,6 +6,7 @@
 #include "RecordingFont.h"
 #include "RenderingFixture.h"
 #include "TestClock.h"
+#include "TracedCalls.h"
 
 #include "portable/fault_injection_control.h"
 
@@ -22,7 +23,10 @@ namespace faults = portable::faults;
 using harness::TestClock;
 using test_support::DebugOutputCapture;
 
-const char* const kRenderer = "Source/cGraphicsRenderer.cpp";
+namespace traced = test_support::traced_calls;
+using traced::kRenderer;
+// Calls traced after a reset stand below the renderer's calls traced at fixed lines.
+constexpr int kLastFixedLine = traced::LastFixedLine(kRenderer);
 const D3DXCOLOR kWhite(255.0f, 255.0f, 255.0f, 255.0f);
 
 // The number of the line of the renderer's source that holds _text; 0 when none does.
@@ -52,17 +56,6 @@ int TracedLineNumber(const std::string& _trace)
 class EngineLostDevice : public test_support::EngineTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        portable::SetClock(&m_clock);
-    }
-    void TearDown() override
-    {
-        portable::SetClock(nullptr);
-        EngineTest::TearDown();
-    }
-
     // The calls of one frame update (the controls text queued, the frame rendered), as "call args".
     std::vector<std::string> JournaledFrame(bool _withText = true)
     {
@@ -93,6 +86,7 @@ protected:
     }
 
     TestClock m_clock; // stands still; every Sleep is recorded
+    harness::InstalledClock m_clockInstalled{&m_clock};
 };
 
 // Lost for five frames, then not reset: five frames sleep and show nothing, the sixth resets the
@@ -195,7 +189,7 @@ TEST_F(EngineLostDevice, AResetThatFailsTwiceIsTracedTwiceAndThenRecovers)
     const std::vector<std::string> lines = debug.Lines();
     ASSERT_EQ(lines.size(), 2u) << debug.Text();
     const int resetLine = RendererLineHolding("m_D3DDevice->Reset(");
-    ASSERT_GT(resetLine, 211) << "the Reset stands below every fixed line";
+    ASSERT_GT(resetLine, kLastFixedLine) << "the Reset stands below every fixed line";
     for (const std::string& line : lines)
     {
         EXPECT_TRUE(test_support::IsTraceLine(line, kRenderer, resetLine, "m_D3DDevice->Reset(&m_D3DPP)",
@@ -238,7 +232,7 @@ TEST_F(EngineLostDevice, AFixedStateThatFailsAfterTheResetIsTracedAtItsLine)
     for (size_t i = 0; i < messages.size(); ++i)
     {
         const int number = TracedLineNumber(lines[i]);
-        EXPECT_GT(number, 211) << lines[i];
+        EXPECT_GT(number, kLastFixedLine) << lines[i];
         EXPECT_TRUE(
             test_support::IsTraceLine(lines[i], kRenderer, number, messages[i], "D3DERR_INVALIDCALL (0x8876086c)"));
         const std::string call = messages[i].substr(0, messages[i].size() - 1); // the call's own closing bracket

@@ -1,9 +1,12 @@
+// The engine: its start-up, the calls of one frame in order, what the frames show, the text queue
+// and the frames skipped or reset while the device is lost or not reset.
 #include "cApplication.h"
 #include "cEngine.h"
 
 #include "CaptureStdout.h"
 #include "RenderingFixture.h"
 #include "TestClock.h"
+#include "TracedCalls.h"
 
 #include "portable/fault_injection_control.h"
 #include "portable/software_device.h"
@@ -33,12 +36,6 @@ class Engine : public test_support::EngineTest
 protected:
     // Journal texts are compared on their beginning: the journal shortens long texts.
     static constexpr size_t kArgsKept = 48;
-
-    void TearDown() override
-    {
-        portable::SetClock(nullptr);
-        EngineTest::TearDown();
-    }
 
     // The journal of one call of `_work`, reduced to "call args" texts of the calls named.
     template <typename Work> std::vector<std::string> Journaled(Work _work, const std::vector<std::string>& _only)
@@ -447,10 +444,9 @@ TEST_F(Engine, APacketThatFailsToDrawIsTracedAndStillFreed)
     EXPECT_EQ(m_presenter.FrameCount(), 1);
     const std::vector<std::string> lines = debug.Lines();
     ASSERT_EQ(lines.size(), 1u) << debug.Text();
-    EXPECT_TRUE(test_support::IsTraceLine(lines[0], "Source/cGraphicsRenderer.cpp", 211,
-                                          "_packet->m_font->DrawText(NULL, _packet->m_text.c_str(), -1, "
-                                          "&_packet->m_rect, _packet->m_flags | DT_NOCLIP, _packet->m_color)",
-                                          "D3DERR_INVALIDCALL (0x8876086c)"));
+    const test_support::TracedCall& traced = test_support::traced_calls::kDrawTextPacket;
+    EXPECT_TRUE(
+        test_support::IsTraceLine(lines[0], traced.file, traced.line, traced.text, "D3DERR_INVALIDCALL (0x8876086c)"));
     // The next frame draws its text again.
     EXPECT_EQ(TextsDrawn([this] { RenderControlsFrame(); }).size(), 2u); // measured, then drawn
 }
@@ -469,7 +465,7 @@ TEST_F(Engine, ALostDeviceSkipsFramesAndKeepsTheirText)
 {
     StartLikeTheApplication();
     TestClock clock;
-    portable::SetClock(&clock);
+    const harness::InstalledClock installed(&clock);
     const D3DXCOLOR white(255.0f, 255.0f, 255.0f, 255.0f);
     faults::SetCooperativeLevel(D3DERR_DEVICELOST, 3);
     for (int frame = 1; frame <= 3; ++frame)
@@ -497,7 +493,7 @@ TEST_F(Engine, ADeviceNotResetIsResetAndTheFrameDrawn)
 {
     StartLikeTheApplication();
     TestClock clock;
-    portable::SetClock(&clock);
+    const harness::InstalledClock installed(&clock);
     faults::SetCooperativeLevel(D3DERR_DEVICENOTRESET, 1);
     RenderControlsFrame();
     EXPECT_EQ(faults::CallCount("IDirect3DDevice9::Reset"), 1);
@@ -510,7 +506,7 @@ TEST_F(Engine, AnInternalDriverErrorSkipsTheFrameWithoutSleeping)
 {
     StartLikeTheApplication();
     TestClock clock;
-    portable::SetClock(&clock);
+    const harness::InstalledClock installed(&clock);
     faults::SetCooperativeLevel(D3DERR_DRIVERINTERNALERROR, 2);
     RenderControlsFrame();
     RenderControlsFrame();

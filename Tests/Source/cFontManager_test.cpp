@@ -1,8 +1,11 @@
+// The font manager: fonts filed by face name, the packet queue measured and drawn newest first,
+// and each failed font call traced at its line.
 #include "cFontManager.h"
 
 #include "RecordingFont.h"
 #include "RenderingFixture.h"
 #include "SoftwareDeviceFixture.h"
+#include "TracedCalls.h"
 
 #include "portable/fault_injection_control.h"
 
@@ -21,13 +24,9 @@ using test_support::IsTraceLine;
 using test_support::RecordingFont;
 using test_support::TextCall;
 
-const char* const kFontManagerFile = "Source/cFontManager.cpp";
-const char* const kCreateFontMessage =
-    "D3DXCreateFont(m_D3DDevice, _size, 0, _weight, 0, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, "
-    "DEFAULT_PITCH | FF_DONTCARE, TEXT(_fontName.c_str()), &_font)";
-const char* const kMeasureMessage =
-    "_textPacket->m_font->DrawText(NULL, _textPacket->m_text.c_str(), -1, &_textPacket->m_rect, "
-    "_textPacket->m_flags | DT_CALCRECT, _textPacket->m_color)";
+namespace traced = test_support::traced_calls;
+using traced::kCreateFont;
+using traced::kMeasureTextPacket;
 
 cTextPacket* Packet(ID3DXFont* _font, const std::string& _text, DWORD _flags = 0)
 {
@@ -109,7 +108,7 @@ TEST_F(FontManagerOnDevice, ASecondFontUnderAFiledNameIsReturnedButNotFiled)
     EXPECT_EQ(second->Release(), 0u);
 }
 
-// A font that cannot be created: traced at line 75, nothing filed, null returned.
+// A font that cannot be created: traced at its line, nothing filed, null returned.
 TEST_F(FontManagerOnDevice, AFailedCreationIsTracedFilesNothingAndReturnsNull)
 {
     faults::FailCall("D3DXCreateFontA", E_OUTOFMEMORY);
@@ -119,7 +118,8 @@ TEST_F(FontManagerOnDevice, AFailedCreationIsTracedFilesNothingAndReturnsNull)
     EXPECT_EQ(m_fonts.GetFont("Arial"), nullptr);
     const std::vector<std::string> lines = debug.Lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(IsTraceLine(lines[0], kFontManagerFile, 75, kCreateFontMessage, "E_OUTOFMEMORY (0x8007000e)"));
+    EXPECT_TRUE(
+        IsTraceLine(lines[0], kCreateFont.file, kCreateFont.line, kCreateFont.text, "E_OUTOFMEMORY (0x8007000e)"));
 
     // The manager goes on: the next creation files the font.
     EXPECT_NE(m_fonts.AddFont("Arial", 18, 700), nullptr);
@@ -135,7 +135,8 @@ TEST(FontManager, WithoutDeviceNoFontIsCreated)
     EXPECT_TRUE(fonts.m_fonts.empty());
     const std::vector<std::string> lines = debug.Lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(IsTraceLine(lines[0], kFontManagerFile, 75, kCreateFontMessage, "D3DERR_INVALIDCALL (0x8876086c)"));
+    EXPECT_TRUE(
+        IsTraceLine(lines[0], kCreateFont.file, kCreateFont.line, kCreateFont.text, "D3DERR_INVALIDCALL (0x8876086c)"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -174,7 +175,7 @@ TEST_F(FontManagerWithRecordingFonts, AddTextPacketMeasuresThenQueuesAtTheBack)
     EXPECT_EQ(first->m_flags, static_cast<DWORD>(DT_RIGHT));
 }
 
-// A negative measuring result is traced at line 104 and the packet is queued all the same; 0 is
+// A negative measuring result is traced at its line and the packet is queued all the same; 0 is
 // not traced.
 TEST_F(FontManagerWithRecordingFonts, AFailedMeasurementIsTracedAndThePacketQueued)
 {
@@ -191,7 +192,8 @@ TEST_F(FontManagerWithRecordingFonts, AFailedMeasurementIsTracedAndThePacketQueu
     fonts.AddTextPacket(Packet(font, "text"));
     const std::vector<std::string> lines = debug.Lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(IsTraceLine(lines[0], kFontManagerFile, 104, kMeasureMessage, "D3DERR_INVALIDCALL (0x8876086c)"));
+    EXPECT_TRUE(IsTraceLine(lines[0], kMeasureTextPacket.file, kMeasureTextPacket.line, kMeasureTextPacket.text,
+                            "D3DERR_INVALIDCALL (0x8876086c)"));
     EXPECT_EQ(fonts.m_textPackets.size(), 2u);
 }
 
@@ -322,19 +324,12 @@ TEST_F(FontManagerOnDevice, DestructionReleasesTheRealFont)
 // The two traced calls stand at their lines in the source, each with its trace on that line.
 TEST(FontManager, TracedCallsStandAtTheirLinesInTheSource)
 {
-    struct SourceCase
+    for (const test_support::TracedCall& call : traced::kAll)
     {
-        int line;
-        const char* call;
-        const char* message;
-    };
-    const SourceCase cases[] = {
-        {75, "D3DXCreateFontA(m_D3DDevice, _size, 0, _weight, 0, FALSE,", kCreateFontMessage},
-        {104, "_textPacket->m_font->DrawTextA(NULL,", kMeasureMessage},
-    };
-    for (const SourceCase& c : cases)
-    {
-        EXPECT_TRUE(test_support::IsTracedCallLine(kFontManagerFile, c.line, c.call, c.message));
+        if (std::string(call.file) == traced::kFontManager)
+        {
+            EXPECT_TRUE(test_support::IsTracedCallLine(call.file, call.line, traced::SourceSpelling(call), call.text));
+        }
     }
 }
 } // namespace

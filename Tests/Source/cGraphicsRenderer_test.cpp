@@ -1,9 +1,12 @@
+// The graphics renderer: its start-up (present parameters, device, line), the capability
+// decisions, the projection, the frame's start and lines, and each failed call traced at its line.
 #include "cGraphicsRenderer.h"
 
 #include "CountingDevice.h"
 #include "RecordingFont.h"
 #include "RenderingFixture.h"
 #include "SoftwareDeviceFixture.h"
+#include "TracedCalls.h"
 
 #include "portable/fault_injection_control.h"
 
@@ -21,8 +24,7 @@ namespace faults = portable::faults;
 using test_support::DebugOutputCapture;
 using test_support::FakeWindow;
 using test_support::IsTraceLine;
-
-const char* const kRendererFile = "Source/cGraphicsRenderer.cpp";
+namespace traced = test_support::traced_calls;
 
 // Each test starts from "nothing fails" and leaves it so.
 class RendererTest : public ::testing::Test
@@ -54,6 +56,20 @@ protected:
     }
 };
 
+// The behaviour flags the device was created with, as CreateDevice received them ("0x20"); empty
+// when it was not called while the journal ran.
+std::string CreateDeviceFlags()
+{
+    for (const faults::JournalEntry& entry : faults::Journal())
+    {
+        if (entry.call == "IDirect3D9::CreateDevice")
+        {
+            return entry.args.substr(entry.args.rfind(' ') + 1);
+        }
+    }
+    return std::string();
+}
+
 D3DCAPS9 Caps(DWORD _devCaps, DWORD _vertexShader, DWORD _pixelShader, DWORD _maxConstants = 0, DWORD _targets = 1)
 {
     D3DCAPS9 caps{};
@@ -68,19 +84,6 @@ D3DCAPS9 Caps(DWORD _devCaps, DWORD _vertexShader, DWORD _pixelShader, DWORD _ma
 
 // ---------------------------------------------------------------------------------------------
 // Construction and start-up
-
-TEST_F(RendererTest, StartsEmptyWithBothShaderFlagsSet)
-{
-    const cGraphicsRenderer renderer;
-    EXPECT_EQ(renderer.m_D3DObject, nullptr);
-    EXPECT_EQ(renderer.m_D3DDevice, nullptr);
-    EXPECT_EQ(renderer.m_D3DLine, nullptr);
-    EXPECT_TRUE(renderer.m_D3DDeviceCaps.m_pixelShader30);
-    EXPECT_TRUE(renderer.m_D3DDeviceCaps.m_vertexShader30);
-    EXPECT_EQ(renderer.m_D3DDeviceCaps.m_capsFlags, 0u);
-    EXPECT_EQ(renderer.m_D3DDeviceCaps.m_maxVertexShaderConst, 0u);
-    EXPECT_EQ(renderer.m_D3DDeviceCaps.m_numSimultaneousRTs, 0u);
-}
 
 TEST_F(RendererTest, InitializeFillsThePresentParametersAndCreatesDeviceAndLine)
 {
@@ -139,7 +142,7 @@ struct CapsCase
 {
     const char* name;
     D3DCAPS9 caps;
-    DWORD expectedFlags;
+    const char* expectedFlags; // the behaviour flags CreateDevice receives
     bool expectedVertexShader30;
     bool expectedPixelShader30;
 };
@@ -147,20 +150,15 @@ struct CapsCase
 TEST_F(RendererTest, CapabilityDecisions)
 {
     const CapsCase cases[] = {
-        {"no hardware T&L, shaders 2.0", Caps(0, D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0)),
-         D3DCREATE_SOFTWARE_VERTEXPROCESSING, false, false},
+        {"no hardware T&L, shaders 2.0", Caps(0, D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0)), "0x20", false, false},
         {"hardware T&L, shaders exactly 3.0",
-         Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0)),
-         D3DCREATE_HARDWARE_VERTEXPROCESSING, true, true},
+         Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0)), "0x40", true, true},
         {"hardware T&L among other bits, shaders 3.1",
-         Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT | 0x1 | 0x80000, D3DVS_VERSION(3, 1), D3DPS_VERSION(3, 1)),
-         D3DCREATE_HARDWARE_VERTEXPROCESSING, true, true},
-        {"vertex 3.0, pixel just below", Caps(0, D3DVS_VERSION(3, 0), D3DPS_VERSION(2, 255)),
-         D3DCREATE_SOFTWARE_VERTEXPROCESSING, true, false},
-        {"pixel 3.0, vertex just below", Caps(0, D3DVS_VERSION(2, 255), D3DPS_VERSION(3, 0)),
-         D3DCREATE_SOFTWARE_VERTEXPROCESSING, false, true},
-        {"no shaders at all", Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0, 0), D3DCREATE_HARDWARE_VERTEXPROCESSING, false,
-         false},
+         Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT | 0x1 | 0x80000, D3DVS_VERSION(3, 1), D3DPS_VERSION(3, 1)), "0x40", true,
+         true},
+        {"vertex 3.0, pixel just below", Caps(0, D3DVS_VERSION(3, 0), D3DPS_VERSION(2, 255)), "0x20", true, false},
+        {"pixel 3.0, vertex just below", Caps(0, D3DVS_VERSION(2, 255), D3DPS_VERSION(3, 0)), "0x20", false, true},
+        {"no shaders at all", Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0, 0), "0x40", false, false},
     };
     for (const CapsCase& c : cases)
     {
@@ -171,21 +169,24 @@ TEST_F(RendererTest, CapabilityDecisions)
         caps.NumSimultaneousRTs = 4;
         faults::SetDeviceCaps(caps);
 
+        faults::StartJournal();
         std::unique_ptr<cGraphicsRenderer> renderer = Started();
-        EXPECT_EQ(renderer->m_D3DDeviceCaps.m_capsFlags, c.expectedFlags);
+        faults::StopJournal();
+        EXPECT_EQ(CreateDeviceFlags(), c.expectedFlags);
         EXPECT_EQ(renderer->m_D3DDeviceCaps.m_vertexShader30, c.expectedVertexShader30);
         EXPECT_EQ(renderer->m_D3DDeviceCaps.m_pixelShader30, c.expectedPixelShader30);
         EXPECT_EQ(renderer->m_D3DDeviceCaps.m_maxVertexShaderConst, 256u);
         EXPECT_EQ(renderer->m_D3DDeviceCaps.m_numSimultaneousRTs, 4u);
-        // The device is created with the flags chosen.
         EXPECT_NE(renderer->m_D3DDevice, nullptr);
     }
 }
 
 TEST_F(RendererTest, TheSoftwareDeviceGetsSoftwareVertexProcessing)
 {
+    faults::StartJournal();
     std::unique_ptr<cGraphicsRenderer> renderer = Started();
-    EXPECT_EQ(renderer->m_D3DDeviceCaps.m_capsFlags, static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
+    faults::StopJournal();
+    EXPECT_EQ(CreateDeviceFlags(), "0x20");
     EXPECT_NE(renderer->m_D3DDevice, nullptr);
 }
 
@@ -195,8 +196,10 @@ TEST_F(RendererTest, UnreadableCapabilitiesCountAsZero)
     faults::SetDeviceCaps(Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0), 256, 4));
     faults::FailCall("IDirect3D9::GetDeviceCaps", D3DERR_INVALIDCALL);
     DebugOutputCapture debug;
+    faults::StartJournal();
     std::unique_ptr<cGraphicsRenderer> renderer = Started();
-    EXPECT_EQ(renderer->m_D3DDeviceCaps.m_capsFlags, static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
+    faults::StopJournal();
+    EXPECT_EQ(CreateDeviceFlags(), "0x20");
     EXPECT_FALSE(renderer->m_D3DDeviceCaps.m_vertexShader30);
     EXPECT_FALSE(renderer->m_D3DDeviceCaps.m_pixelShader30);
     EXPECT_EQ(renderer->m_D3DDeviceCaps.m_maxVertexShaderConst, 0u);
@@ -403,13 +406,12 @@ enum class Phase
     Frame,   // the fault is set after Initialize, before a frame: projection, begin, two lines
 };
 
-struct TracedCall
+struct InjectedFault
 {
     const char* call; // the platform call failed
     int skip;         // calls of it let through first
     Phase phase;
-    int line;
-    const char* message;
+    test_support::TracedCall traced;
     HRESULT hr;
     const char* hrText;
     // The journal entry (call and arguments) that must follow the failed call; empty when the
@@ -425,58 +427,45 @@ TEST_F(RendererTest, EveryTracedCallLeavesOneTraceLineAndGoesOn)
         EXPECT_NE(_renderer.m_D3DDevice, nullptr);
         EXPECT_NE(_renderer.m_D3DLine, nullptr);
     };
-    const TracedCall calls[] = {
-        {"IDirect3D9::CreateDevice", 0, Phase::StartUp, 78,
-         "m_D3DObject->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_D3DPP.hDeviceWindow, "
-         "m_D3DDeviceCaps.m_capsFlags, &m_D3DPP, &m_D3DDevice)",
-         D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE (0x8876086a)", "",
+    const InjectedFault calls[] = {
+        {"IDirect3D9::CreateDevice", 0, Phase::StartUp, traced::kCreateDevice, D3DERR_NOTAVAILABLE,
+         "D3DERR_NOTAVAILABLE (0x8876086a)", "",
          [](const cGraphicsRenderer& _renderer)
          {
              EXPECT_EQ(_renderer.m_D3DDevice, nullptr);
              EXPECT_EQ(_renderer.m_D3DLine, nullptr);
          }},
-        {"IDirect3DDevice9::SetRenderState", 0, Phase::StartUp, 81,
-         "m_D3DDevice->SetRenderState(D3DRS_LIGHTING, FALSE)", D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)",
-         "IDirect3DDevice9::SetRenderState 7=1", hasDeviceAndLine},
-        {"IDirect3DDevice9::SetRenderState", 1, Phase::StartUp, 82, "m_D3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE)",
-         D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 14=1",
-         hasDeviceAndLine},
-        {"IDirect3DDevice9::SetRenderState", 2, Phase::StartUp, 83,
-         "m_D3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE)", D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)",
-         "IDirect3DDevice9::SetRenderState 139=4294638330", hasDeviceAndLine},
-        {"IDirect3DDevice9::SetRenderState", 3, Phase::StartUp, 84,
-         "m_D3DDevice->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(250, 250, 250))", D3DERR_INVALIDCALL,
+        {"IDirect3DDevice9::SetRenderState", 0, Phase::StartUp, traced::kLightingState, D3DERR_INVALIDCALL,
+         "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 7=1", hasDeviceAndLine},
+        {"IDirect3DDevice9::SetRenderState", 1, Phase::StartUp, traced::kDepthTestState, D3DERR_INVALIDCALL,
+         "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 14=1", hasDeviceAndLine},
+        {"IDirect3DDevice9::SetRenderState", 2, Phase::StartUp, traced::kDepthWriteState, D3DERR_INVALIDCALL,
+         "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 139=4294638330", hasDeviceAndLine},
+        {"IDirect3DDevice9::SetRenderState", 3, Phase::StartUp, traced::kAmbientState, D3DERR_INVALIDCALL,
          "D3DERR_INVALIDCALL (0x8876086c)", "D3DXCreateLine ", hasDeviceAndLine},
-        {"D3DXCreateLine", 0, Phase::StartUp, 87, "D3DXCreateLine(m_D3DDevice, &m_D3DLine)", E_OUTOFMEMORY,
-         "E_OUTOFMEMORY (0x8007000e)", "",
+        {"D3DXCreateLine", 0, Phase::StartUp, traced::kCreateLine, E_OUTOFMEMORY, "E_OUTOFMEMORY (0x8007000e)", "",
          [](const cGraphicsRenderer& _renderer)
          {
              EXPECT_NE(_renderer.m_D3DDevice, nullptr);
              EXPECT_EQ(_renderer.m_D3DLine, nullptr);
          }},
-        {"IDirect3D9::CheckDeviceType", 0, Phase::StartUp, 101,
-         "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, _mode.Format, _mode.Format, true)",
-         D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE (0x8876086a)", "IDirect3D9::CheckDeviceType", hasDeviceAndLine},
-        {"IDirect3D9::CheckDeviceType", 1, Phase::StartUp, 104,
-         "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, false)",
-         D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE (0x8876086a)", "IDirect3D9::GetDeviceCaps", hasDeviceAndLine},
-        {"IDirect3D9::GetDeviceCaps", 0, Phase::StartUp, 108,
-         "m_D3DObject->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &_caps)", D3DERR_INVALIDDEVICE,
+        {"IDirect3D9::CheckDeviceType", 0, Phase::StartUp, traced::kWindowedDeviceType, D3DERR_NOTAVAILABLE,
+         "D3DERR_NOTAVAILABLE (0x8876086a)", "IDirect3D9::CheckDeviceType", hasDeviceAndLine},
+        {"IDirect3D9::CheckDeviceType", 1, Phase::StartUp, traced::kFullScreenDeviceType, D3DERR_NOTAVAILABLE,
+         "D3DERR_NOTAVAILABLE (0x8876086a)", "IDirect3D9::GetDeviceCaps", hasDeviceAndLine},
+        {"IDirect3D9::GetDeviceCaps", 0, Phase::StartUp, traced::kGetDeviceCaps, D3DERR_INVALIDDEVICE,
          "D3DERR_INVALIDDEVICE (0x8876086b)", "IDirect3D9::CreateDevice", hasDeviceAndLine},
-        {"IDirect3DDevice9::SetRenderState", 0, Phase::Frame, 177,
-         "m_D3DDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME)", D3DERR_INVALIDCALL,
+        {"IDirect3DDevice9::SetRenderState", 0, Phase::Frame, traced::kFillModeState, D3DERR_INVALIDCALL,
          "D3DERR_INVALIDCALL (0x8876086c)", "IDirect3DDevice9::SetRenderState 22=3", hasDeviceAndLine},
-        {"IDirect3DDevice9::SetRenderState", 1, Phase::Frame, 178,
-         "m_D3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW)", D3DERR_INVALIDCALL,
+        {"IDirect3DDevice9::SetRenderState", 1, Phase::Frame, traced::kCullModeState, D3DERR_INVALIDCALL,
          "D3DERR_INVALIDCALL (0x8876086c)", "ID3DXLine::DrawTransform count=2 color=0xffff0000", hasDeviceAndLine},
-        {"ID3DXLine::DrawTransform", 0, Phase::Frame, 201, "m_D3DLine->DrawTransform(_points, 2, &_viewProj, _color)",
-         D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL (0x8876086c)", "ID3DXLine::DrawTransform count=2 color=0xff00ff00",
-         hasDeviceAndLine},
+        {"ID3DXLine::DrawTransform", 0, Phase::Frame, traced::kDrawTransform, D3DERR_INVALIDCALL,
+         "D3DERR_INVALIDCALL (0x8876086c)", "ID3DXLine::DrawTransform count=2 color=0xff00ff00", hasDeviceAndLine},
     };
 
-    for (const TracedCall& c : calls)
+    for (const InjectedFault& c : calls)
     {
-        SCOPED_TRACE(std::string(c.call) + " line " + std::to_string(c.line));
+        SCOPED_TRACE(std::string(c.call) + " line " + std::to_string(c.traced.line));
         faults::Reset();
         faults::StartJournal();
         DebugOutputCapture debug;
@@ -506,7 +495,7 @@ TEST_F(RendererTest, EveryTracedCallLeavesOneTraceLineAndGoesOn)
         const std::vector<std::string> lines = debug.Lines();
         ASSERT_EQ(lines.size(), 1u) << debug.Text();
         EXPECT_EQ(debug.Text().back(), '\n');
-        EXPECT_TRUE(IsTraceLine(lines[0], kRendererFile, c.line, c.message, c.hrText));
+        EXPECT_TRUE(IsTraceLine(lines[0], c.traced.file, c.traced.line, c.traced.text, c.hrText));
 
         // The call after the failed one.
         const std::vector<faults::JournalEntry> journal = faults::Journal();
@@ -543,7 +532,7 @@ TEST_F(RendererTest, EveryTracedCallLeavesOneTraceLineAndGoesOn)
     }
 }
 
-// The text call of DrawTextPacket (line 211): traced when it returns a negative value, not when it
+// The text call of DrawTextPacket: traced when it returns a negative value, not when it
 // returns 0; the packet is left as it was.
 TEST_F(RendererTest, DrawTextPacketTracesANegativeResultOnly)
 {
@@ -566,10 +555,8 @@ TEST_F(RendererTest, DrawTextPacketTracesANegativeResultOnly)
     renderer.DrawTextPacket(&packet);
     const std::vector<std::string> lines = debug.Lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(IsTraceLine(lines[0], kRendererFile, 211,
-                            "_packet->m_font->DrawText(NULL, _packet->m_text.c_str(), -1, &_packet->m_rect, "
-                            "_packet->m_flags | DT_NOCLIP, _packet->m_color)",
-                            "D3DERR_INVALIDCALL (0x8876086c)"));
+    EXPECT_TRUE(IsTraceLine(lines[0], traced::kDrawTextPacket.file, traced::kDrawTextPacket.line,
+                            traced::kDrawTextPacket.text, "D3DERR_INVALIDCALL (0x8876086c)"));
 
     // Both calls: no sprite, the whole text, the packet's rectangle, its flags with DT_NOCLIP added,
     // its colour converted.
@@ -604,39 +591,12 @@ TEST_F(RendererTest, DrawTextPacketSkipsAPacketWithoutFont)
 // The traced calls stand at their lines in the source itself, each with its trace on that line.
 TEST_F(RendererTest, TracedCallsStandAtTheirLinesInTheSource)
 {
-    struct SourceCase
+    for (const test_support::TracedCall& call : traced::kAll)
     {
-        int line;
-        const char* call;
-        const char* message;
-    };
-    const SourceCase cases[] = {
-        {78, "m_D3DObject->CreateDevice(",
-         "m_D3DObject->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, "
-         "m_D3DPP.hDeviceWindow, m_D3DDeviceCaps.m_capsFlags, &m_D3DPP, &m_D3DDevice)"},
-        {81, "SetRenderState(D3DRS_LIGHTING", "m_D3DDevice->SetRenderState(D3DRS_LIGHTING, FALSE)"},
-        {82, "SetRenderState(D3DRS_ZENABLE", "m_D3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE)"},
-        {83, "SetRenderState(D3DRS_ZWRITEENABLE", "m_D3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE)"},
-        {84, "SetRenderState(D3DRS_AMBIENT",
-         "m_D3DDevice->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(250, 250, 250))"},
-        {87, "D3DXCreateLine(", "D3DXCreateLine(m_D3DDevice, &m_D3DLine)"},
-        {101, "CheckDeviceType(",
-         "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, _mode.Format, "
-         "_mode.Format, true)"},
-        {104, "CheckDeviceType(",
-         "m_D3DObject->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, "
-         "D3DFMT_X8R8G8B8, false)"},
-        {108, "GetDeviceCaps(", "m_D3DObject->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &_caps)"},
-        {177, "SetRenderState(D3DRS_FILLMODE", "m_D3DDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME)"},
-        {178, "SetRenderState(D3DRS_CULLMODE", "m_D3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW)"},
-        {201, "DrawTransform(", "m_D3DLine->DrawTransform(_points, 2, &_viewProj, _color)"},
-        {211, "DrawTextA(",
-         "_packet->m_font->DrawText(NULL, _packet->m_text.c_str(), -1, &_packet->m_rect, "
-         "_packet->m_flags | DT_NOCLIP, _packet->m_color)"},
-    };
-    for (const SourceCase& c : cases)
-    {
-        EXPECT_TRUE(test_support::IsTracedCallLine(kRendererFile, c.line, c.call, c.message));
+        if (std::string(call.file) == traced::kRenderer)
+        {
+            EXPECT_TRUE(test_support::IsTracedCallLine(call.file, call.line, traced::SourceSpelling(call), call.text));
+        }
     }
 }
 

@@ -1,3 +1,5 @@
+// The key table: presses, holds and releases as the message handler and the frame update drive
+// them, and codes outside the table ignored.
 #include "cInput.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,8 @@
+// The stopwatch: nothing before it is started, the span since the start, across a wrap of the
+// clock, and the value kept at a stop.
 #include "cTimer.h"
 
+#include "Installed.h"
 #include "TestClock.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +12,13 @@ namespace
 class Stopwatch : public ::testing::Test
 {
 protected:
-    void SetUp() override { portable::SetClock(&clock); }
-    void TearDown() override { portable::SetClock(nullptr); }
     harness::TestClock clock; // stands still until the test moves it
+    harness::InstalledClock installed{&clock};
 };
 
 TEST_F(Stopwatch, NotStartedReportsZero)
 {
     const cTimer timer;
-    EXPECT_FALSE(timer.m_started);
-    EXPECT_FALSE(timer.m_stopped);
     clock.now = 5000;
     EXPECT_EQ(timer.Elapsed(), 0u);
 }
@@ -28,7 +28,6 @@ TEST_F(Stopwatch, ElapsedCountsFromStart)
     cTimer timer;
     clock.now = 1000;
     timer.Start();
-    EXPECT_EQ(timer.m_startTime, 1000u);
     EXPECT_EQ(timer.Elapsed(), 0u);
     clock.now = 1017;
     EXPECT_EQ(timer.Elapsed(), 17u);

@@ -1,3 +1,4 @@
+// Standard output captured through a temporary file put in place of descriptor 1 (CaptureStdout.h).
 #include "CaptureStdout.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Capturing the process's standard output, for the tests of what the program prints (the solve
+// trace, the algorithm time, the New Chain line) and of the debug console that takes it over.
 #pragma once
 
 #include <string>

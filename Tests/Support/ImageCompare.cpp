@@ -1,3 +1,5 @@
+// The golden-image comparison (ImageCompare.h), channel by channel; QUORVANE_UPDATE_GOLDEN=1
+// writes the golden image instead of comparing with it.
 #include "ImageCompare.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// Comparing a frame with its golden image in Tests/Golden, within a per-channel tolerance, and
+// leaving the actual frame beside it for inspection when they differ.
 #pragma once
 
 #include "portable/png_file.h"

@@ -1,22 +1,16 @@
+// Running the real program headless in a folder of its own (ProgramRun.h): the folder, the
+// script, the program's settings, the bounded wait and what it left, each a step of its own.
 #include "ProgramRun.h"
 
+#include "ChildProcess.h"
 #include "TextFile.h"
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace test_support
 {
@@ -55,11 +49,97 @@ std::string OutputRoot()
     return std::string(tmp != nullptr ? tmp : "/tmp") + "/quorvane-app";
 #endif
 }
+
+// A fresh folder for one run, below the tests' output folder; empty when it cannot be made.
+std::string MakeRunFolder(const std::string& prefix)
+{
+    const std::string root = OutputRoot();
+    if (!MakeFolders(root))
+    {
+        return {};
+    }
+    std::string pattern = root + "/" + prefix + "-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return ::mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
+}
+
+// The headless program's launch in the run's folder: its settings on top of this environment,
+// then the options' extras on top of those.
+harness::LaunchOptions HeadlessLaunch(const std::string& folder, const ProgramRunOptions& options)
+{
+    harness::LaunchOptions launch;
+    launch.command = ProgramCommand();
+    launch.folder = folder;
+    launch.outputPath = folder + "/stdout.txt";
+    launch.errorPath = folder + "/stderr.txt";
+    launch.settings = {
+        {"QUORVANE_PLATFORM", "headless"}, {"QUORVANE_SCRIPT", folder + "/script.txt"}, {"QUORVANE_OUT", folder}};
+    if (options.virtualClock)
+    {
+        launch.settings.emplace_back("QUORVANE_CLOCK", "virtual");
+    }
+    else
+    {
+        launch.removed.push_back("QUORVANE_CLOCK");
+    }
+    launch.settings.insert(launch.settings.end(), options.env.begin(), options.env.end());
+    return launch;
+}
+
+// Waits for the program within the time limit, killing it when the limit or killWhen says so,
+// and notes how it ended.
+void AwaitEnd(harness::ChildProcess& program, const ProgramRunOptions& options, ProgramRunResult& result)
+{
+    const auto deadline = harness::ChildProcess::Clock::now() + std::chrono::milliseconds(options.timeoutMs);
+    const auto outcome = program.WaitUntil(deadline, [&options, &result]
+                                           { return options.killWhen && options.killWhen(result.folder); });
+    if (outcome != harness::WaitOutcome::Ended)
+    {
+        program.Kill();
+        result.killed = outcome == harness::WaitOutcome::GaveUp;
+        result.timedOut = outcome == harness::WaitOutcome::TimedOut;
+        return;
+    }
+    result.exited = program.Exited();
+    result.exitCode = result.exited ? static_cast<signed char>(program.ExitCode()) : 0;
+    result.signal = program.Signal();
+}
+
+// What the run left in its folder.
+void ReadOutputs(ProgramRunResult& result)
+{
+    result.console = result.ReadFile("console.txt");
+    result.debug = result.ReadFile("debug.txt");
+    result.stdoutText = result.ReadFile("stdout.txt");
+    result.stderrText = result.ReadFile("stderr.txt");
+}
 } // namespace
 
 std::string ProgramPath()
 {
     return QUORVANE_EXECUTABLE;
+}
+
+std::vector<std::string> ProgramCommand()
+{
+    const char* command = std::getenv("QUORVANE_TEST_PROGRAM");
+    if (command == nullptr)
+    {
+        return {ProgramPath()};
+    }
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    std::string word;
+    while (in >> word)
+    {
+        words.push_back(word);
+    }
+    if (words.empty())
+    {
+        words.push_back(ProgramPath());
+    }
+    return words;
 }
 
 std::string ProgramRunResult::ReadFile(const std::string& name) const
@@ -104,132 +184,23 @@ std::string ProgramRunResult::Describe() const
 ProgramRunResult RunProgram(const std::string& prefix, const ProgramRunOptions& options)
 {
     ProgramRunResult result;
-    const std::string root = OutputRoot();
-    if (!MakeFolders(root))
+    result.folder = MakeRunFolder(prefix);
+    if (result.folder.empty())
     {
         return result;
     }
-    std::string pattern = root + "/" + prefix + "-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr)
     {
-        return result;
-    }
-    result.folder = buffer.data();
-    const std::string scriptPath = result.folder + "/script.txt";
-    {
-        std::ofstream script(scriptPath, std::ios::binary);
+        std::ofstream script(result.folder + "/script.txt", std::ios::binary);
         script << options.script;
     }
-
-    // The environment: ours, with the run's settings and the extras on top.
-    std::map<std::string, std::string> values;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-    {
-        const std::string text = *entry;
-        const size_t equals = text.find('=');
-        if (equals != std::string::npos)
-        {
-            values[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-    }
-    values["QUORVANE_PLATFORM"] = "headless";
-    values["QUORVANE_SCRIPT"] = scriptPath;
-    values["QUORVANE_OUT"] = result.folder;
-    if (options.virtualClock)
-    {
-        values["QUORVANE_CLOCK"] = "virtual";
-    }
-    else
-    {
-        values.erase("QUORVANE_CLOCK");
-    }
-    for (const auto& extra : options.env)
-    {
-        values[extra.first] = extra.second;
-    }
-    std::vector<std::string> envText;
-    for (const auto& value : values)
-    {
-        envText.push_back(value.first + "=" + value.second);
-    }
-    std::vector<char*> envp;
-    for (std::string& text : envText)
-    {
-        envp.push_back(text.data());
-    }
-    envp.push_back(nullptr);
-
-    const std::string program = ProgramPath();
-    const std::string stdoutPath = result.folder + "/stdout.txt";
-    const std::string stderrPath = result.folder + "/stderr.txt";
-    const pid_t child = ::fork();
-    if (child < 0)
+    harness::ChildProcess program(HeadlessLaunch(result.folder, options));
+    result.started = program.Started();
+    if (!result.started)
     {
         return result;
     }
-    if (child == 0)
-    {
-        const int out = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int in = ::open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0 || ::chdir(result.folder.c_str()) != 0)
-        {
-            ::_exit(126);
-        }
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        ::execve(program.c_str(), argv, envp.data());
-        ::_exit(127);
-    }
-    result.started = true;
-
-    // Bounded wait: poll for the end, kill the program when the time is up.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
-    int status = 0;
-    for (;;)
-    {
-        const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child)
-        {
-            break;
-        }
-        if (done < 0 && errno != EINTR)
-        {
-            break;
-        }
-        if (options.killWhen && options.killWhen(result.folder))
-        {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            result.killed = true;
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-        {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            result.timedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!result.timedOut && !result.killed && WIFEXITED(status))
-    {
-        result.exited = true;
-        result.exitCode = static_cast<signed char>(WEXITSTATUS(status));
-    }
-    else if (!result.timedOut && !result.killed && WIFSIGNALED(status))
-    {
-        result.signal = WTERMSIG(status);
-    }
-    result.console = result.ReadFile("console.txt");
-    result.debug = result.ReadFile("debug.txt");
-    result.stdoutText = ReadTextFile(stdoutPath);
-    result.stderrText = ReadTextFile(stderrPath);
+    AwaitEnd(program, options, result);
+    ReadOutputs(result);
     return result;
 }
 

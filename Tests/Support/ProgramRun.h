@@ -1,3 +1,5 @@
+// Running the real program, as a user would run it headless, from the tests: its script, its
+// settings and its folder in, its exit status and the files it wrote out.
 #pragma once
 
 #include <functional>
@@ -40,9 +42,15 @@ struct ProgramRunResult
 // Path of the program (QUORVANE_EXECUTABLE, which the build always defines).
 std::string ProgramPath();
 
+// How the program is started: QUORVANE_TEST_PROGRAM from the environment when it is set, split
+// into words at spaces (e.g. "node build/web/node/quorvane.js": the same tests against the
+// WebAssembly program, as the web test preset runs them), else the one word ProgramPath(). The
+// first word is looked up on PATH when it has no slash.
+std::vector<std::string> ProgramCommand();
+
 // Makes a fresh folder below the tests' output folder (prefix names the scenario), writes the
-// script, spawns the program with QUORVANE_PLATFORM=headless, QUORVANE_SCRIPT, QUORVANE_OUT and
-// QUORVANE_CLOCK, waits at most options.timeoutMs and reads back what it left.
+// script, spawns the program (ProgramCommand()) with QUORVANE_PLATFORM=headless, QUORVANE_SCRIPT,
+// QUORVANE_OUT and QUORVANE_CLOCK, waits at most options.timeoutMs and reads back what it left.
 ProgramRunResult RunProgram(const std::string& prefix, const ProgramRunOptions& options);
 
 // The lines of a text, without their line breaks; a last line without a break counts.

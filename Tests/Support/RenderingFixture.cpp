@@ -1,8 +1,8 @@
+// The rendering tests' shared pieces (RenderingFixture.h).
 #include "RenderingFixture.h"
 
 #include "SoftwareDeviceFixture.h"
-
-#include "cApplication.h"
+#include "StartedEngine.h"
 
 #include <cmath>
 #include <filesystem>
@@ -100,7 +100,6 @@ ScreenPoint Project(const D3DXVECTOR3& _point, const D3DXMATRIX& _view, const D3
 void EngineTest::SetUp()
 {
     portable::faults::Reset();
-    portable::SetPresenter(&m_presenter);
 }
 
 void EngineTest::TearDown()
@@ -109,29 +108,19 @@ void EngineTest::TearDown()
     m_engine = nullptr;
     delete m_chain;
     m_chain = nullptr;
-    portable::SetPresenter(nullptr);
     portable::faults::Reset();
 }
 
 void EngineTest::StartEngine()
 {
     m_engine = cEngine::GetInstance();
-    ASSERT_TRUE(m_engine->Initialize(FakeWindow()));
-    const float radius = 2.0f;
-    const float angle = -0x1.921fb6p+0f; // -pi/2 in single precision
-    const float height = 0.0f;
-    const float cosine = static_cast<float>(std::cos(static_cast<double>(angle)));
-    const float sine = static_cast<float>(std::sin(static_cast<double>(angle)));
-    const D3DXVECTOR3 eye(radius * cosine, height, radius * sine);
-    m_engine->m_camera->m_position = eye;
-    m_engine->m_camera->m_look = D3DXVECTOR3(-eye.x, -height, -eye.z);
+    ASSERT_TRUE(harness::StartEngine(*m_engine, FakeWindow()));
 }
 
 void EngineTest::CreateChain(float _length1, float _length2)
 {
     delete m_chain;
-    m_chain = new cChain(_length1, _length2);
-    m_engine->m_chain = m_chain;
+    m_chain = harness::GiveEngineAChain(*m_engine, _length1, _length2);
 }
 
 void EngineTest::StartLikeTheApplication()
@@ -142,7 +131,7 @@ void EngineTest::StartLikeTheApplication()
 
 void EngineTest::RenderControlsFrame()
 {
-    m_engine->AddText(cApplication::kControlsText, "Arial", 0, D3DXCOLOR(255.0f, 255.0f, 255.0f, 255.0f));
+    harness::QueueControlsText(*m_engine);
     m_engine->RenderFrame();
 }
 

@@ -6,6 +6,8 @@
 #include "cChain.h"
 #include "cEngine.h"
 
+#include "Installed.h"
+
 #include "portable/fault_injection_control.h"
 #include "portable/headless_presenter.h"
 #include "portable/win32_debug.h"
@@ -68,10 +70,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // cEngine::Initialize with a fake window, the camera placed on its start-up orbit (radius 2,
-    // angle -pi/2 in single precision, height 0, looking at the origin).
+    // cEngine::Initialize with a fake window, the camera placed on its start-up orbit
+    // (harness::StartEngine); fails the test when Initialize fails.
     void StartEngine();
-    // A chain of lengths 1 and 1, the engine referring to it.
+    // A chain of lengths 1 and 1 (or those given) in place of the last, the engine referring to it.
     void CreateChain(float _length1 = 1.0f, float _length2 = 1.0f);
     // StartEngine and CreateChain, as the application's start-up does.
     void StartLikeTheApplication();
@@ -96,5 +98,6 @@ protected:
     cEngine* m_engine = nullptr;
     cChain* m_chain = nullptr;
     portable::HeadlessPresenter m_presenter;
+    harness::InstalledPresenter m_presenterInstalled{&m_presenter};
 };
 } // namespace test_support

@@ -1,14 +1,10 @@
+// The software-device fixture (SoftwareDeviceFixture.h).
 #include "SoftwareDeviceFixture.h"
 
 #include "portable/fault_injection_control.h"
 
 namespace test_support
 {
-HWND FakeWindow(uintptr_t id)
-{
-    return reinterpret_cast<HWND>(id);
-}
-
 D3DXMATRIX ProgramProjection()
 {
     D3DXMATRIX projection;
@@ -19,12 +15,7 @@ D3DXMATRIX ProgramProjection()
 void SoftwareDeviceTest::SetUp()
 {
     portable::faults::Reset();
-    m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(m_direct3d, nullptr);
-    D3DPRESENT_PARAMETERS parameters = harness::ProgramPresentParameters(FakeWindow());
-    ASSERT_EQ(m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, FakeWindow(),
-                                       D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &m_device),
-              D3D_OK);
+    ASSERT_EQ(harness::MakeProgramDevice(&m_direct3d, &m_device), D3D_OK);
     portable::Surface32 backBuffer{};
     ASSERT_TRUE(portable::GetBackBuffer(m_device, &backBuffer));
 }

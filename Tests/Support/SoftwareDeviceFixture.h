@@ -1,5 +1,9 @@
+// The fixture of the tests that draw on the software device directly: a fresh device made as the
+// program makes it (harness::MakeProgramDevice) for every test, the program's projection, and
+// readers of the pixels drawn.
 #pragma once
 
+#include "ProgramDevice.h"
 #include "ProgramPresentParameters.h"
 #include "portable/platform.h"
 #include "portable/presenter.h"
@@ -11,8 +15,7 @@
 
 namespace test_support
 {
-// A window handle for devices under test; the software device never looks behind it.
-HWND FakeWindow(uintptr_t id = 1);
+using harness::FakeWindow;
 
 // The projection the program's renderer sets: a vertical field of view of pi/4, the 1024 by 768
 // aspect, near plane 0.1, far plane 1000.

@@ -1,3 +1,4 @@
+// Reading a whole file back (TextFile.h).
 #include "TextFile.h"
 
 #include <fstream>

@@ -9,7 +9,9 @@ namespace portable
 {
 // Puts the keeper in front of the presenter installed now (the backend's; call it after the
 // backend has started) and has EndRun (recording.h) write the last frame to path as a PNG file.
-// A run that presented no frame writes nothing and says so on standard error. False with one
-// sentence in error when path cannot be written (checked now, by making the file).
+// The PNG replaces path only once it is written whole (output_files.h); a failure is said on
+// standard error and noted for the exit code. A run that presented no frame writes nothing and
+// says so. False with one sentence in error when no file can be made beside path (checked now,
+// without touching path).
 bool KeepLastFrame(const std::string& path, std::string& error);
 } // namespace portable

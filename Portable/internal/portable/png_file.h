@@ -21,8 +21,9 @@ struct Image32
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
 };
 
-// Writes the frame as an 8-bit RGB PNG (the X byte is dropped). Returns false, with a reason in
-// *error when given, if the file cannot be written or the frame is empty.
+// Writes the frame as an 8-bit RGB PNG (the X byte is dropped), replacing path only once the
+// whole file is written (portable/output_files.h: a failed write leaves what was there). Returns
+// false, with the reason in *error when given, if the file cannot be written or the frame is empty.
 bool WritePng(const std::string& path, const FrameView& frame, std::string* error = nullptr);
 
 // Reads a PNG of any colour type and depth into opaque X8R8G8B8 pixels (alpha is dropped,

@@ -18,6 +18,11 @@ using BackendStarter = IBackend* (*)(std::string& error);
 // backend can run.
 bool StartBackendFromSettings(BackendStarter startDesktop, std::string& error);
 
+// Names the files of the platform's records (QUORVANE_RECORD, QUORVANE_LAST_FRAME) before the
+// backend names its own and before any is made (portable/output_files.h): false with one
+// sentence in error when one is not a regular file or both name one file. Called first.
+bool PlanRunRecordsFromSettings(std::string& error);
+
 // The platform's own records of a run, from the settings, once the backend has started:
 // QUORVANE_RECORD=FILE writes the session to FILE as a headless script (recording.h), and
 // QUORVANE_LAST_FRAME=FILE writes the last presented frame to FILE as a PNG file when the run
@@ -26,7 +31,8 @@ bool StartRunRecordsFromSettings(std::string& error);
 
 // A Windows GUI program has no standard output: descriptor 1 is pointed at /dev/null until the
 // program attaches a console (win32_console.h). Broken pipes are ignored, so that writing to a
-// console that went away is an error, never a signal.
+// console that went away is an error, never a signal; so is a write beyond the file size limit
+// (ulimit -f), which then fails as a full disk does.
 void DetachStandardOutput();
 
 // Numbers read and print with '.' whatever the user's locale and whatever a backend's start-up

@@ -12,6 +12,7 @@
 namespace
 {
 using portable::headless::Command;
+namespace script = portable::script;
 using portable::headless::KeyCode;
 using portable::headless::ParseScript;
 
@@ -37,28 +38,28 @@ TEST(HeadlessScript, ReadsEveryCommandAndSkipsCommentsAndBlankLines)
     std::string error;
     ASSERT_TRUE(ParseScript(text, commands, error)) << error;
     ASSERT_EQ(commands.size(), 14u);
-    EXPECT_EQ(commands[0].kind, Command::Frames);
+    EXPECT_EQ(commands[0].kind, script::Verb::Frames);
     EXPECT_EQ(commands[0].number, 3);
     EXPECT_EQ(commands[0].line, 3);
-    EXPECT_EQ(commands[1].kind, Command::KeyDown);
+    EXPECT_EQ(commands[1].kind, script::Verb::KeyDown);
     EXPECT_EQ(commands[1].key, static_cast<UINT>(VK_RETURN));
-    EXPECT_EQ(commands[2].kind, Command::KeyUp);
+    EXPECT_EQ(commands[2].kind, script::Verb::KeyUp);
     EXPECT_EQ(commands[2].key, static_cast<UINT>(VK_RETURN));
-    EXPECT_EQ(commands[3].kind, Command::KeyRepeat);
+    EXPECT_EQ(commands[3].kind, script::Verb::KeyRepeat);
     EXPECT_EQ(commands[3].key, static_cast<UINT>(VK_NUMPAD8));
-    EXPECT_EQ(commands[4].kind, Command::Menu);
+    EXPECT_EQ(commands[4].kind, script::Verb::Menu);
     EXPECT_EQ(commands[4].number, 40001);
-    EXPECT_EQ(commands[5].kind, Command::Type);
+    EXPECT_EQ(commands[5].kind, script::Verb::Type);
     EXPECT_EQ(commands[5].number, 1002);
     EXPECT_EQ(commands[5].text, "2.5 and more");
     EXPECT_EQ(commands[6].text, "");
-    EXPECT_EQ(commands[7].kind, Command::Click);
-    EXPECT_EQ(commands[8].kind, Command::Escape);
-    EXPECT_EQ(commands[9].kind, Command::Ok);
-    EXPECT_EQ(commands[10].kind, Command::Close);
+    EXPECT_EQ(commands[7].kind, script::Verb::Click);
+    EXPECT_EQ(commands[8].kind, script::Verb::Escape);
+    EXPECT_EQ(commands[9].kind, script::Verb::Ok);
+    EXPECT_EQ(commands[10].kind, script::Verb::Close);
     EXPECT_EQ(commands[11].text, "start.png");
     EXPECT_EQ(commands[12].text, "end.png");
-    EXPECT_EQ(commands[13].kind, Command::ConsoleClose);
+    EXPECT_EQ(commands[13].kind, script::Verb::ConsoleClose);
 }
 
 TEST(HeadlessScript, TheExampleInTheDocumentationReads)
@@ -137,19 +138,19 @@ TEST(HeadlessScript, IdsByTheirNamesFromTheResourceHeader)
     struct Case
     {
         const char* line;
-        Command::Kind kind;
+        script::Verb kind;
         long id;
     };
     const Case cases[] = {
-        {"menu ID_FILE_NEWCHAIN", Command::Menu, 40001},
-        {"menu ID_FILE_OPENDEBUGCONSOLE", Command::Menu, 40002},
-        {"menu ID_FILE_CLOSEDEBUGCONSOLE", Command::Menu, 40003},
-        {"menu ID_FILE_EXIT", Command::Menu, 40004},
-        {"menu ID_HELP_HOWTO", Command::Menu, 40005},
-        {"menu ID_HELP_ABOUT", Command::Menu, 40006},
-        {"type IDC_LINK1LENGTH 2", Command::Type, 1002},
-        {"type IDC_LINK2LENGTH 0.5", Command::Type, 1003},
-        {"click IDC_STATIC", Command::Click, -1},
+        {"menu ID_FILE_NEWCHAIN", script::Verb::Menu, 40001},
+        {"menu ID_FILE_OPENDEBUGCONSOLE", script::Verb::Menu, 40002},
+        {"menu ID_FILE_CLOSEDEBUGCONSOLE", script::Verb::Menu, 40003},
+        {"menu ID_FILE_EXIT", script::Verb::Menu, 40004},
+        {"menu ID_HELP_HOWTO", script::Verb::Menu, 40005},
+        {"menu ID_HELP_ABOUT", script::Verb::Menu, 40006},
+        {"type IDC_LINK1LENGTH 2", script::Verb::Type, 1002},
+        {"type IDC_LINK2LENGTH 0.5", script::Verb::Type, 1003},
+        {"click IDC_STATIC", script::Verb::Click, -1},
     };
     for (const Case& each : cases)
     {
@@ -218,5 +219,27 @@ TEST(HeadlessScript, MalformedLinesStopWithTheLineNumberAndText)
         EXPECT_FALSE(ParseScript(each.text, commands, error)) << each.text;
         EXPECT_EQ(error, each.error);
     }
+}
+// The recorder writes with the same vocabulary the reader takes: every command word reads back as
+// its verb, and every key's written word (its name, else its code) reads back as that key.
+TEST(HeadlessScript, EveryWordTheRecorderWritesReadsBackAsWhatItWrote)
+{
+    using script::Verb;
+    for (const Verb verb :
+         {Verb::Frames, Verb::KeyDown, Verb::KeyUp, Verb::KeyRepeat, Verb::Menu, Verb::Type, Verb::Click, Verb::Escape,
+          Verb::Ok, Verb::Close, Verb::CloseMain, Verb::Capture, Verb::ConsoleClose})
+    {
+        Verb read = Verb::Frames;
+        ASSERT_TRUE(script::VerbNamed(script::WordOf(verb), read)) << script::WordOf(verb);
+        EXPECT_EQ(read, verb) << script::WordOf(verb);
+    }
+    for (UINT vk = 1; vk <= 254; ++vk)
+    {
+        const std::string name = script::KeyNameOf(vk);
+        EXPECT_EQ(KeyCode(name.empty() ? std::to_string(vk) : name), vk) << name;
+    }
+    EXPECT_EQ(script::KeyNameOf(VK_RETURN), "RETURN") << "the first of a key's names is the one written";
+    EXPECT_EQ(script::KeyNameOf(VK_MENU), "ALT");
+    EXPECT_EQ(script::KeyNameOf('1'), "") << "a digit key is written as its code, since \"1\" reads as the code 1";
 }
 } // namespace

@@ -8,6 +8,7 @@
 // random camera, start, target and lengths (unreachable ones too), with and without text, lost
 // device gaps (with and without a Reset of the device), and chains replaced in between.
 #include "CaptureStdout.h"
+#include "Installed.h"
 #include "ProgramPresentParameters.h"
 #include "SoftwareDeviceFixture.h"
 
@@ -289,7 +290,7 @@ TEST(ClearShortcuts, RandomDeviceCallsGiveTheReferenceModesPixelsAndDepth)
 {
     portable::faults::Reset();
     CopyingPresenter presenter;
-    portable::SetPresenter(&presenter);
+    const harness::InstalledPresenter installed(&presenter);
     DeviceTwin fast, reference;
     fast.Create(false);
     reference.Create(true);
@@ -315,7 +316,6 @@ TEST(ClearShortcuts, RandomDeviceCallsGiveTheReferenceModesPixelsAndDepth)
         ASSERT_TRUE(SameWords(DepthWords(fast.device), DepthWords(reference.device), 1024))
             << "depth after frame " << frame;
     }
-    portable::SetPresenter(nullptr);
     fast.Release();
     reference.Release();
     portable::faults::Reset();
@@ -403,9 +403,9 @@ TEST(ClearShortcuts, ProgramFramesGiveTheReferenceModesPixelsAndDepth)
 {
     portable::faults::Reset();
     VirtualClock clock;
-    portable::SetClock(&clock);
+    const harness::InstalledClock clockInstalled(&clock);
     CopyingPresenter presenter;
-    portable::SetPresenter(&presenter);
+    const harness::InstalledPresenter presenterInstalled(&presenter);
     {
         ProgramTwins twins;
         std::mt19937 random(17);
@@ -481,8 +481,6 @@ TEST(ClearShortcuts, ProgramFramesGiveTheReferenceModesPixelsAndDepth)
         }
         EXPECT_GT(portable::faults::CallCount("IDirect3DDevice9::Reset"), 0) << "no lost device was reset";
     }
-    portable::SetPresenter(nullptr);
-    portable::SetClock(nullptr);
     portable::faults::Reset();
 }
 } // namespace

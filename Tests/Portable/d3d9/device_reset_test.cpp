@@ -1,6 +1,7 @@
 // The software device's loss and Reset: lost, then not reset until a Reset works; Present shows
 // nothing meanwhile; Reset refused while a default-pool resource of the D3DX line or font lives;
 // everything back at its defaults after it.
+#include "Installed.h"
 #include "SoftwareDeviceFixture.h"
 
 #include "portable/fault_injection_control.h"
@@ -17,17 +18,6 @@ using test_support::FakeWindow;
 class DeviceReset : public test_support::SoftwareDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        SoftwareDeviceTest::SetUp();
-        portable::SetPresenter(&m_presenter);
-    }
-    void TearDown() override
-    {
-        portable::SetPresenter(nullptr);
-        SoftwareDeviceTest::TearDown();
-    }
-
     HRESULT Present() { return m_device->Present(nullptr, nullptr, nullptr, nullptr); }
     HRESULT Reset()
     {
@@ -51,6 +41,7 @@ protected:
     }
 
     portable::HeadlessPresenter m_presenter;
+    harness::InstalledPresenter m_presenterInstalled{&m_presenter};
 };
 
 TEST_F(DeviceReset, AScriptedLossAnswersLostThenNotResetUntilReset)
@@ -241,8 +232,7 @@ TEST_F(DeviceReset, ResetPutsStatesTransformsAndBuffersBackToTheirDefaults)
     EXPECT_EQ(m_presenter.LastFrame().width, 640);
 }
 
-// The buffers of an unchanged size are kept and started afresh, and the frame a presenter still
-// shows is left as it was.
+// Reset starts with fresh buffers, and the frame a presenter still shows is left as it was.
 TEST_F(DeviceReset, ResetLeavesThePresentedFrameAlone)
 {
     ClearAll(0xFFFFFFFFu);

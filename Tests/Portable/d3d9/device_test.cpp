@@ -1,5 +1,6 @@
 // The software device's own interface: creation, states, transforms, scenes, clearing and
 // presentation.
+#include "Installed.h"
 #include "SoftwareDeviceFixture.h"
 
 #include "portable/fault_injection_control.h"
@@ -415,13 +416,12 @@ TEST_F(SoftwareDeviceTest, PresentHandsTheBackBufferToThePresenter)
 {
     EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK); // nobody installed: fine
     RecordingPresenter presenter;
-    portable::SetPresenter(&presenter);
+    const harness::InstalledPresenter installed(&presenter);
     ClearAll(0xFF000032);
     EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(m_device->Present(nullptr, nullptr, FakeWindow(7), nullptr), D3D_OK);
     const RECT source{0, 0, 10, 10};
     EXPECT_EQ(m_device->Present(&source, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL); // discard swap effect
-    portable::SetPresenter(nullptr);
     ASSERT_EQ(presenter.windows.size(), 2u);
     EXPECT_EQ(presenter.windows[0], FakeWindow());
     EXPECT_EQ(presenter.windows[1], FakeWindow(7));
@@ -435,7 +435,7 @@ TEST_F(SoftwareDeviceTest, PresentHandsTheBackBufferToThePresenter)
 TEST_F(SoftwareDeviceTest, PresentTurnsToTheOtherBufferWithTheDiscardSwapEffect)
 {
     RecordingPresenter presenter;
-    portable::SetPresenter(&presenter);
+    const harness::InstalledPresenter installed(&presenter);
     const uint32_t* first = BackBuffer().pixels;
     ClearAll(0xFF000011);
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
@@ -445,7 +445,6 @@ TEST_F(SoftwareDeviceTest, PresentTurnsToTheOtherBufferWithTheDiscardSwapEffect)
     EXPECT_EQ(first[0], 0xFF000011u);
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(BackBuffer().pixels, first); // nobody holds the first frame: the device takes it back
-    portable::SetPresenter(nullptr);
     EXPECT_EQ(presenter.firstPixels, (std::vector<uint32_t>{0xFF000011u, 0xFF000022u}));
 }
 
@@ -462,9 +461,8 @@ TEST_F(AdapterTest, CopySwapEffectKeepsTheBackBufferAcrossPresent)
     ASSERT_TRUE(portable::GetBackBuffer(device, &before));
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000033, 1.0f, 0), D3D_OK);
     RecordingPresenter presenter;
-    portable::SetPresenter(&presenter);
+    const harness::InstalledPresenter installed(&presenter);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    portable::SetPresenter(nullptr);
     portable::Surface32 after{};
     ASSERT_TRUE(portable::GetBackBuffer(device, &after));
     EXPECT_EQ(after.pixels, before.pixels);

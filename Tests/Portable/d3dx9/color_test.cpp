@@ -1,3 +1,5 @@
+// D3DXCOLOR to D3DCOLOR: each channel clamped and rounded, packed alpha, red, green, blue from the
+// high byte down, and back.
 #include "portable/d3dx9_math.h"
 
 #include <gtest/gtest.h>

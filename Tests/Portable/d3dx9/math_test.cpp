@@ -1,3 +1,5 @@
+// The D3DX vector and matrix functions the program uses, with the values and the conventions (row
+// vectors, left-handed, the rotations' directions) that the solver and the camera rely on.
 #include "portable/d3dx9_math.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sstream>
+
 #include <vector>
 
 namespace
@@ -15,7 +17,7 @@ using ::testing::HasSubstr;
 portable::CommandLineAnswer Answer(std::vector<const char*> arguments)
 {
     arguments.insert(arguments.begin(), "quorvane");
-    return portable::AnswerCommandLine(static_cast<int>(arguments.size()), arguments.data(), "/doc/README.md");
+    return portable::AnswerCommandLine(static_cast<int>(arguments.size()), arguments.data(), "/doc/docs/headless.md");
 }
 
 TEST(CommandLine, NoArgumentsStartTheProgramSilently)
@@ -34,15 +36,24 @@ struct Case
     const char* standardError;       // all that goes to standard error
 };
 
-TEST(CommandLine, EachArgumentIsAnsweredOrRefusedByTheFirstOneThatDecides)
+TEST(CommandLine, OneHelpOrVersionAloneIsAnsweredAndAnythingElseRefused)
 {
     const std::string version = std::string("Quorvane ") + QUORVANE_VERSION + "\n";
     const Case cases[] = {
         {{"--help"}, 0, "Usage: quorvane [--help | --version]\n", ""},
         {{"-h"}, 0, "Usage: quorvane [--help | --version]\n", ""},
         {{"--version"}, 0, version.c_str(), ""},
-        {{"--version", "--help"}, 0, version.c_str(), ""},
-        {{"--help", "--bogus"}, 0, "Usage:", ""},
+        // Nothing may follow --help or --version.
+        {{"--version", "--help"},
+         2,
+         "",
+         "quorvane: --version takes nothing after it, not '--help'; try 'quorvane --help'.\n"},
+        {{"--help", "--bogus"},
+         2,
+         "",
+         "quorvane: --help takes nothing after it, not '--bogus'; try 'quorvane --help'.\n"},
+        {{"-h", "x"}, 2, "", "quorvane: -h takes nothing after it, not 'x'; try 'quorvane --help'.\n"},
+        {{"--version", "x"}, 2, "", "quorvane: --version takes nothing after it, not 'x'; try 'quorvane --help'.\n"},
         {{"--bogus"}, 2, "", "quorvane: unknown option '--bogus'; try 'quorvane --help'.\n"},
         {{"-x", "--help"}, 2, "", "quorvane: unknown option '-x'; try 'quorvane --help'.\n"},
         {{"--Help"}, 2, "", "quorvane: unknown option '--Help'; try 'quorvane --help'.\n"},
@@ -64,8 +75,8 @@ TEST(CommandLine, EachArgumentIsAnsweredOrRefusedByTheFirstOneThatDecides)
 
 TEST(CommandLine, HelpSaysWhatTheProgramIsItsKeysSettingsAndWhereTheHeadlessModeIsDescribed)
 {
-    const std::string help = portable::HelpText("/doc/README.md");
-    EXPECT_THAT(help, HasSubstr("closed-form inverse kinematics"));
+    const std::string help = portable::HelpText("/doc/docs/headless.md");
+    EXPECT_THAT(help, HasSubstr("demonstration of closed-form inverse"));
     EXPECT_THAT(help, HasSubstr("Keys: W/S A/D R/F move the camera;"));
     EXPECT_THAT(help, HasSubstr("Enter solves."));
     for (const char* setting : {"QUORVANE_PLATFORM=headless|desktop", "QUORVANE_SCRIPT=FILE", "QUORVANE_OUT=DIR",
@@ -73,13 +84,33 @@ TEST(CommandLine, HelpSaysWhatTheProgramIsItsKeysSettingsAndWhereTheHeadlessMode
     {
         EXPECT_THAT(help, HasSubstr("\n  " + std::string(setting) + " ")) << setting;
     }
-    EXPECT_THAT(help, HasSubstr("The headless mode and its script commands are described in /doc/README.md."));
+    EXPECT_THAT(
+        help,
+        HasSubstr("The headless mode, its settings and script commands are described in\n  /doc/docs/headless.md.\n"));
     EXPECT_THAT(help, HasSubstr("--version"));
 }
 
-TEST(CommandLine, TheReadmeOfABuildFolderProgramPointsAtTheSourceFolder)
+// In an 80-column terminal no line of the help is broken, the fallback pointer to the source
+// folder's guide included.
+TEST(CommandLine, EveryLineOfTheHelpFitsEightyColumns)
+{
+    for (const std::string& guide :
+         {std::string("/usr/share/doc/quorvane/docs/headless.md"), portable::DocumentLocation("docs/headless.md")})
+    {
+        const std::string help = portable::HelpText(guide);
+        std::istringstream lines(help);
+        std::string line;
+        while (std::getline(lines, line))
+        {
+            EXPECT_LE(line.size(), 80u) << line;
+        }
+    }
+}
+
+TEST(CommandLine, TheDocumentsOfABuildFolderProgramArePointedAtInTheSourceFolder)
 {
     // The test program is not installed, so there is no share/doc/quorvane beside it.
-    EXPECT_EQ(portable::ReadmeLocation(), "README.md in the source folder (installed as share/doc/quorvane/README.md)");
+    EXPECT_EQ(portable::DocumentLocation("docs/headless.md"),
+              "docs/headless.md in the source folder (installed as share/doc/quorvane/docs/headless.md)");
 }
 } // namespace

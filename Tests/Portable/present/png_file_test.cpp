@@ -1,4 +1,5 @@
 // PNG files and the headless presenter that writes them.
+#include "Installed.h"
 #include "SoftwareDeviceFixture.h"
 
 #include "portable/headless_presenter.h"
@@ -70,15 +71,16 @@ TEST_F(HeadlessPresenterTest, KeepsTheLastPresentedFrameAndWritesIt)
     std::string error;
     EXPECT_FALSE(presenter.HasFrame());
     EXPECT_FALSE(presenter.WriteLastFrame(OutputPath("nothing.png"), &error));
-    portable::SetPresenter(&presenter);
-    ClearAll(0xFF405060);
-    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    // The back buffer is undefined after a discard Present: the frame is drawn whole again.
-    ClearAll(0xFF102030);
-    const D3DRECT rect{100, 50, 110, 60};
-    ASSERT_EQ(m_device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFF8000, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(m_device->Present(nullptr, nullptr, test_support::FakeWindow(3), nullptr), D3D_OK);
-    portable::SetPresenter(nullptr);
+    {
+        const harness::InstalledPresenter installed(&presenter);
+        ClearAll(0xFF405060);
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        // The back buffer is undefined after a discard Present: the frame is drawn whole again.
+        ClearAll(0xFF102030);
+        const D3DRECT rect{100, 50, 110, 60};
+        ASSERT_EQ(m_device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFF8000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, test_support::FakeWindow(3), nullptr), D3D_OK);
+    }
     // Later frames do not touch the kept one, though the device turns between two buffers and
     // would come back to the kept frame's.
     for (int frame = 0; frame < 3; ++frame)
@@ -106,11 +108,10 @@ TEST_F(HeadlessPresenterTest, KeepsTheLastPresentedFrameAndWritesIt)
 TEST_F(HeadlessPresenterTest, KeepsTheDevicesFrameItselfAndCopiesAPassingOne)
 {
     portable::HeadlessPresenter presenter;
-    portable::SetPresenter(&presenter);
+    const harness::InstalledPresenter installed(&presenter);
     ClearAll(0xFF102030);
     const portable::Surface32 drawn = BackBuffer();
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    portable::SetPresenter(nullptr);
     EXPECT_EQ(presenter.LastFrameView().pixels, drawn.pixels);
     EXPECT_NE(BackBuffer().pixels, drawn.pixels); // the device draws on in its other buffer
 

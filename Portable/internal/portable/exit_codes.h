@@ -1,0 +1,15 @@
+// The exit codes of the platform's own, beside the program's (0 after a normal end, -1 when its
+// start-up failed, 58 when the console's close box ended it): documented in docs/headless.md and
+// the manual page.
+#pragma once
+
+namespace portable
+{
+// The run was refused before the program started (an argument, a setting, the script or a file
+// it names), or a headless script's line did not fit the program's state when it came.
+constexpr int kRefusedExitCode = 2;
+// The program ended normally, but an output the user asked for (the recording, the last frame, a
+// capture, a transcript, the help text) could not be written whole. The program's own codes -1
+// and 58 are kept when they come with such a failure.
+constexpr int kOutputFailedExitCode = 1;
+} // namespace portable

@@ -1,0 +1,138 @@
+// The platform's output files when writes fail part way: a file size limit (RLIMIT_FSIZE, with
+// SIGXFSZ ignored) makes every write beyond N bytes fail as a full disk does, wherever the test
+// runs. A file written in pieces keeps its whole pieces and no part of the one cut short; a file
+// replaced at once keeps what it held, and no temporary file is left beside it.
+#include "portable/output_files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+fs::path FreshFolder(const std::string& name)
+{
+    const fs::path folder = fs::path(::testing::TempDir()) / "quorvane-output-files" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Writes beyond `bytes` fail (EFBIG) while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+TEST(PieceFile, APieceCutShortIsCutOffAndTheFileEndsWithTheLastWholePiece)
+{
+    const fs::path path = FreshFolder("pieces") / "recording.script";
+    portable::PieceFile file;
+    std::string why;
+    ASSERT_TRUE(file.Open(path.string(), why)) << why;
+    const std::string piece = "type IDC_LINK1LENGTH 12345678\n"; // 30 bytes
+    {
+        const FileSizeLimit limit(100);
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_TRUE(file.Append(piece, why)) << why;
+        }
+        EXPECT_FALSE(file.Append(piece, why)) << "the fourth piece crosses the limit";
+        EXPECT_EQ(why, "File too large");
+    }
+    EXPECT_FALSE(file.IsOpen()) << "nothing more is written after a piece was cut";
+    EXPECT_EQ(Contents(path), piece + piece + piece);
+}
+
+TEST(PieceFile, AnythingButARegularFileIsRefusedWithoutWaiting)
+{
+    const fs::path folder = FreshFolder("not-regular");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0666), 0);
+    portable::PieceFile file;
+    std::string why;
+    EXPECT_FALSE(file.Open((folder / "fifo").string(), why)) << "a FIFO nobody reads";
+    EXPECT_FALSE(file.Open("/dev/null", why));
+    EXPECT_EQ(why, "it is not a regular file");
+    EXPECT_FALSE(file.Open(folder.string(), why));
+}
+
+TEST(ReplaceFile, AWriteThatFailsLeavesTheFileAsItWasAndNothingBesideIt)
+{
+    const fs::path folder = FreshFolder("replace-fails");
+    const fs::path path = folder / "last.png";
+    std::ofstream(path) << "an earlier picture";
+    const std::string picture(5000, 'p');
+    std::string why;
+    {
+        const FileSizeLimit limit(1000);
+        EXPECT_FALSE(portable::ReplaceFile(path.string(), picture.data(), picture.size(), why));
+    }
+    EXPECT_EQ(why, "File too large");
+    EXPECT_EQ(Contents(path), "an earlier picture");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"last.png"});
+}
+
+TEST(ReplaceFile, AWholeWriteReplacesTheFileKeepingItsPermissionsAndTheLinkToIt)
+{
+    const fs::path folder = FreshFolder("replace");
+    const fs::path path = folder / "last.png";
+    std::ofstream(path) << "an earlier picture";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("last.png", folder / "link.png");
+    std::string why;
+    ASSERT_TRUE(portable::ReplaceFile((folder / "link.png").string(), "new", 3, why)) << why;
+    EXPECT_EQ(Contents(path), "new");
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png")) << "the link is kept, the file it names replaced";
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0666), 0);
+    EXPECT_FALSE(portable::ReplaceFile((folder / "fifo").string(), "new", 3, why));
+    EXPECT_EQ(why, "it is not a regular file");
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+}
+} // namespace
