@@ -232,7 +232,10 @@ describe('the page', { timeout: 90000 }, () => {
     await page.keyboard.press('Enter');
     await waitFrames(page, 2);
     await menu(page, 'Help', 'About');
+    const about = page.getByRole('dialog', { name: 'About' });
+    await about.waitFor(); // the program opens it in its next frame
     await page.keyboard.press('Escape');
+    await about.waitFor({ state: 'detached' });
     await page.locator('#scene').focus();
     await holdKey(page, 'KeyJ', 12);
     await holdKey(page, 7, 12);
