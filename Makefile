@@ -11,7 +11,7 @@ PACKAGE_DEPS := tools/deps/build.txt tools/deps/windows.txt tools/deps/package.t
 FUZZ_DEPS := tools/deps/build.txt tools/deps/fuzz.txt
 WEB_DEPS := tools/deps/build.txt tools/deps/web.txt
 
-.PHONY: deps web web-libraries web-run test-page bench-page test test-plain test-sanitize test-tsan test-fuzz fuzz bench run build windows package clean format-check
+.PHONY: deps web web-libraries web-run bench-page test test-plain test-web test-sanitize test-tsan test-fuzz fuzz bench run build windows package clean format-check
 
 deps:
 	@bash tools/install-deps.sh "for the tests"
@@ -51,12 +51,12 @@ fuzz:
 test-fuzz:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 
-# The style check, then every test, first in the plain build, then the web page in a browser,
-# then built with AddressSanitizer and UndefinedBehaviorSanitizer, then under ThreadSanitizer,
-# then the fuzz targets' corpora and a short run of each.
+# The style check, then every test, first in the plain build, then against the WebAssembly
+# build, then built with AddressSanitizer and UndefinedBehaviorSanitizer, then under
+# ThreadSanitizer, then the fuzz targets' corpora and a short run of each.
 test: format-check
 	@$(MAKE) --no-print-directory test-plain
-	@$(MAKE) --no-print-directory test-page
+	@$(MAKE) --no-print-directory test-web
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-tsan
 	@$(MAKE) --no-print-directory test-fuzz
@@ -114,7 +114,7 @@ package:
 # build/web-deps (tools/web/) and kept.
 # emscripten's JavaScript tools need Debian's node modules (acorn) where a node from outside
 # Debian does not look: NODE_PATH.
-web web-libraries: export NODE_PATH = /usr/share/nodejs
+web web-libraries test-web: export NODE_PATH = /usr/share/nodejs
 web: web-libraries
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
@@ -124,13 +124,6 @@ web: web-libraries
 web-run: web
 	@echo "Quorvane's page: http://127.0.0.1:8000/ (Ctrl+C stops the server)"
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
-
-# The web page in headless Chromium against the native headless program (Tests/Web/run.sh,
-# which installs playwright-core from Tests/Web/package-lock.json into build/page-tests).
-test-page: deps web
-	cmake --preset default
-	cmake --build --preset default -j $(JOBS) --target quorvane
-	bash Tests/Web/run.sh build/web build/default/Source/quorvane build/page-tests test
 
 # The page's figures in headless Chromium beside the desktop's (bench_desktop of the release
 # build, run again here so that both come from the same run).
@@ -142,6 +135,17 @@ web-libraries:
 	@bash tools/install-deps.sh "for the WebAssembly build" $(WEB_DEPS)
 	bash tools/web/fetch-sources.sh build/web-deps
 	bash tools/web/build-libraries.sh build/web-deps $(JOBS)
+
+# The WebAssembly build against the native one: make web, then the node program built with
+# SAFE_HEAP and a program with static data below 64 KiB (the web-checks preset), then the web
+# test preset: the whole-program tests against the SAFE_HEAP node program, and the parity,
+# address-space and include-folder tests (Tests/Web).
+test-web: deps web
+	cmake --preset web-checks
+	cmake --build --preset web-checks -j $(JOBS)
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+	bash tools/run-tests.sh web -j $(JOBS)
 
 clean:
 	rm -rf build

@@ -35,6 +35,7 @@ public:
     // One byte per tile, rows of `Across()` tiles: nonzero once written. The rasteriser writes it
     // directly, at ((y >> kTileShift) * Across() + (x >> kTileShift)).
     uint8_t* Map() { return m_tiles.data(); }
+    const std::vector<uint8_t>& Tiles() const { return m_tiles; }
     int Across() const { return m_across; }
 
     void MarkAll();
@@ -65,6 +66,13 @@ public:
     // Whether every pixel of the box (cut to the buffer) still holds the value of the last whole
     // clear, which `value` then receives. Never true before the first whole clear.
     bool HoldsOnlyClearValue(const PixelBox& box, uint32_t* value) const;
+    // Whether every pixel outside the marked tiles holds the value of the last whole clear, which
+    // `value` then receives.
+    bool KnowsClearValue(uint32_t* value) const
+    {
+        *value = m_value;
+        return m_clear;
+    }
 
     // A whole clear to `value`: calls fill(row, left, right) for the pixel runs that need it
     // (all of them unless the last whole clear stored the same value), then records the buffer

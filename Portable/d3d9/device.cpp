@@ -211,6 +211,7 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, 
     {
         return D3DERR_INVALIDCALL;
     }
+    const uint8_t* changed = m_frameChanges.Take(m_backBuffer->drawn);
     IPresenter* presenter = GetPresenter();
     if (presenter != nullptr)
     {
@@ -219,7 +220,10 @@ HRESULT SoftwareDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, 
         {
             window = m_parameters.hDeviceWindow != nullptr ? m_parameters.hDeviceWindow : m_focusWindow;
         }
-        const FrameView frame{m_backBuffer->data(), m_width, m_height, m_width};
+        FrameView frame{m_backBuffer->data(), m_width, m_height, m_width};
+        frame.changedTiles = changed;
+        frame.changedTilesAcross = m_backBuffer->drawn.Across();
+        frame.changedTileSize = 1 << DrawnTiles::kTileShift;
         if (m_parameters.SwapEffect == D3DSWAPEFFECT_DISCARD)
         {
             presenter->PresentShared(window, frame, m_backBuffer);

@@ -133,6 +133,7 @@ HRESULT SoftwareDevice::StartAfresh(D3DPRESENT_PARAMETERS* pPresentationParamete
     m_frontBuffer.reset();
     m_depthStencil = std::move(depth); // empty without an automatic depth-stencil
     m_depthTiles = DrawnTiles(width, height);
+    m_frameChanges.Forget();
     *pPresentationParameters = completed;
     m_parameters = completed;
     m_width = width;

@@ -5,6 +5,7 @@
 #include "d3d9/clear_tracking.h"
 #include "d3d9/clip.h"
 #include "d3d9/com_object.h"
+#include "d3d9/frame_changes.h"
 #include "d3d9/raster.h"
 #include "portable/d3dx9_math.h"
 #include "portable/software_device.h"
@@ -51,7 +52,8 @@ private:
 // else still holds, taking a fresh one instead. What the back buffer holds after such a Present
 // is undefined, as on the real runtime (the program clears every frame). With the copy and flip
 // swap effects there is one colour buffer, kept across Present, whose view the presenter gets
-// for the duration of the call.
+// for the duration of the call. Each presented frame comes with the tiles in which it may differ
+// from the frame presented before it (frame_changes.h), so that a display repaints only those.
 class SoftwareDevice final : public ComObject<IDirect3DDevice9>
 {
 public:
@@ -165,7 +167,8 @@ private:
     std::shared_ptr<ColourBuffer> m_frontBuffer; // the last presented, discard swap effect only
     // m_width by m_height words, rows top to bottom; empty without an automatic depth-stencil.
     std::vector<uint32_t> m_depthStencil;
-    DrawnTiles m_depthTiles; // what has been written since the last whole clear
+    DrawnTiles m_depthTiles;     // what has been written since the last whole clear
+    FrameChanges m_frameChanges; // from each presented frame to the next
     bool m_referenceMode = false;
     bool m_hasStencil = false;
     bool m_inScene = false;

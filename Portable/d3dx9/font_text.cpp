@@ -62,8 +62,7 @@ int64_t LineWidth(FontFace& face, const char* begin, const char* end)
 class Blender
 {
 public:
-    explicit Blender(D3DCOLOR colour)
-        : m_redBlue(colour & 0x00FF00FF), m_green((colour >> 8) & 0xFF), m_opaque((colour >> 24) == 0xFF)
+    explicit Blender(D3DCOLOR colour) : m_redBlue(colour & 0x00FF00FF), m_green((colour >> 8) & 0xFF)
     {
         const uint32_t colourAlpha = colour >> 24;
         for (uint32_t coverage = 0; coverage < 256; ++coverage)
@@ -71,6 +70,7 @@ public:
             m_alpha[coverage] = static_cast<uint8_t>((coverage * colourAlpha + 127) / 255);
         }
 #if defined(__SSE2__)
+        m_opaque = colourAlpha == 0xFF;
         // The colour's red, green and blue in the 16-bit lanes of two pixels; the X lane is 0
         // and is replaced by the old top byte afterwards.
         const uint32_t channels = colour & 0x00FFFFFF;
@@ -153,10 +153,10 @@ private:
     }
 
     __m128i m_colourLanes;
+    bool m_opaque; // the alpha of a pixel is its coverage
 #endif
     uint32_t m_redBlue;
     uint32_t m_green;
-    bool m_opaque;
     uint8_t m_alpha[256];
 };
 

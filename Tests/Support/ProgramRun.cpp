@@ -5,56 +5,25 @@
 #include "ChildProcess.h"
 #include "TextFile.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace test_support
 {
 namespace
 {
-bool MakeFolders(const std::string& path)
-{
-    std::string partial;
-    std::stringstream parts(path);
-    std::string part;
-    if (!path.empty() && path[0] == '/')
-    {
-        partial = "/";
-    }
-    while (std::getline(parts, part, '/'))
-    {
-        if (part.empty())
-        {
-            continue;
-        }
-        partial += part + "/";
-        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string OutputRoot()
-{
-#ifdef QUORVANE_TEST_OUTPUT_DIR
-    return std::string(QUORVANE_TEST_OUTPUT_DIR) + "/app";
-#else
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp != nullptr ? tmp : "/tmp") + "/quorvane-app";
-#endif
-}
-
 // A fresh folder for one run, below the tests' output folder; empty when it cannot be made.
 std::string MakeRunFolder(const std::string& prefix)
 {
-    const std::string root = OutputRoot();
-    if (!MakeFolders(root))
+    const std::string root = std::string(QUORVANE_TEST_OUTPUT_DIR) + "/app";
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (error)
     {
         return {};
     }

@@ -17,6 +17,15 @@ struct FrameView
     int width;
     int height;
     int pitch;
+    // Where this frame may differ from the frame the device presented before it: one byte per
+    // square tile of changedTileSize pixels, rows of changedTilesAcross tiles from the top left
+    // (the last row and column cut by the frame's edges), nonzero where a pixel may differ. Null
+    // when the device cannot tell (its first frame, after a Reset, a clear to another colour):
+    // then any pixel may differ. Valid during the call only; a presenter that left frames
+    // unshown adds up their tiles.
+    const uint8_t* changedTiles = nullptr;
+    int changedTilesAcross = 0;
+    int changedTileSize = 0;
 };
 
 class IPresenter

@@ -6,7 +6,9 @@
 // the depth-stencil word, other clear colours, every fill mode and depth state, text in several
 // colours, writes through GetBackBuffer), then the program's own frames through its engine:
 // random camera, start, target and lengths (unreachable ones too), with and without text, lost
-// device gaps (with and without a Reset of the device), and chains replaced in between.
+// device gaps (with and without a Reset of the device), and chains replaced in between. Every
+// pixel in which a presented frame differs from the one its device presented before lies in a
+// tile that the frame was said to differ in (frame_changes.h).
 #include "CaptureStdout.h"
 #include "Installed.h"
 #include "ProgramPresentParameters.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +39,7 @@ namespace
 {
 using test_support::FakeWindow;
 
-// Keeps a copy of every presented frame until the next one.
+// Keeps a copy of every presented frame, and of the tiles it came with, until the next one.
 class CopyingPresenter final : public portable::IPresenter
 {
 public:
@@ -48,11 +51,55 @@ public:
             std::memcpy(m_pixels.data() + static_cast<size_t>(y) * frame.width,
                         frame.pixels + static_cast<size_t>(y) * frame.pitch, sizeof(uint32_t) * frame.width);
         }
+        m_toldChanges = frame.changedTiles != nullptr;
+        m_changed.clear();
+        if (m_toldChanges)
+        {
+            m_tileSize = frame.changedTileSize;
+            m_across = frame.changedTilesAcross;
+            const int down = (frame.height + m_tileSize - 1) / m_tileSize;
+            m_changed.assign(frame.changedTiles, frame.changedTiles + static_cast<size_t>(m_across) * down);
+        }
         ++m_frames;
     }
+    // Whether the last frame was told to differ from the one before it in the tile of (x, y).
+    bool MayDiffer(int x, int y) const
+    {
+        return !m_toldChanges ||
+               m_changed[static_cast<size_t>(y / m_tileSize) * m_across + static_cast<size_t>(x / m_tileSize)] != 0;
+    }
+    size_t TilesThatMayDiffer() const
+    {
+        return static_cast<size_t>(std::count_if(m_changed.begin(), m_changed.end(), [](uint8_t t) { return t != 0; }));
+    }
+
     std::vector<uint32_t> m_pixels;
     int m_frames = 0;
+    bool m_toldChanges = false;
+    std::vector<uint8_t> m_changed;
+    int m_across = 0;
+    int m_tileSize = 0;
 };
+
+// Every pixel in which the presenter's last frame differs from `before` lies in a tile that the
+// frame was said to differ in.
+::testing::AssertionResult ChangesAreNamed(const std::vector<uint32_t>& before, const CopyingPresenter& presenter,
+                                           int width)
+{
+    if (before.size() != presenter.m_pixels.size())
+    {
+        return ::testing::AssertionSuccess(); // nothing to compare with
+    }
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+        if (before[i] != presenter.m_pixels[i] && !presenter.MayDiffer(x, y))
+        {
+            return ::testing::AssertionFailure() << "(" << x << ", " << y << ") changed in a tile said to be unchanged";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // Where two buffers first differ, for the failure message.
 ::testing::AssertionResult SameWords(const std::vector<uint32_t>& fast, const std::vector<uint32_t>& reference,
@@ -295,7 +342,8 @@ TEST(ClearShortcuts, RandomDeviceCallsGiveTheReferenceModesPixelsAndDepth)
     fast.Create(false);
     reference.Create(true);
     RandomCalls calls(20260101);
-    std::vector<uint32_t> fastFrame;
+    std::vector<uint32_t> fastFrame, fastBefore, referenceBefore;
+    int framesWithFewChanges = 0; // frames said to differ from the last in some tiles only
     for (int frame = 0; frame < 160 && !HasFatalFailure(); ++frame)
     {
         auto both = [&](auto call)
@@ -310,12 +358,18 @@ TEST(ClearShortcuts, RandomDeviceCallsGiveTheReferenceModesPixelsAndDepth)
         }
         both([](DeviceTwin& twin) { twin.device->EndScene(); });
         fast.device->Present(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(ChangesAreNamed(fastBefore, presenter, 1024)) << "frame " << frame;
+        framesWithFewChanges += presenter.m_toldChanges && presenter.TilesThatMayDiffer() < presenter.m_changed.size();
         fastFrame = presenter.m_pixels;
+        fastBefore = fastFrame;
         reference.device->Present(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(ChangesAreNamed(referenceBefore, presenter, 1024)) << "reference frame " << frame;
+        referenceBefore = presenter.m_pixels;
         ASSERT_TRUE(SameWords(fastFrame, presenter.m_pixels, 1024)) << "colour after frame " << frame;
         ASSERT_TRUE(SameWords(DepthWords(fast.device), DepthWords(reference.device), 1024))
             << "depth after frame " << frame;
     }
+    EXPECT_GT(framesWithFewChanges, 0) << "no frame was said to be unchanged anywhere";
     fast.Release();
     reference.Release();
     portable::faults::Reset();
@@ -412,7 +466,8 @@ TEST(ClearShortcuts, ProgramFramesGiveTheReferenceModesPixelsAndDepth)
         auto between = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
         auto chance = [&](int in) { return std::uniform_int_distribution<int>(0, in - 1)(random) == 0; };
         const D3DXCOLOR white(255.0f, 255.0f, 255.0f, 255.0f);
-        std::vector<uint32_t> fastFrame;
+        std::vector<uint32_t> fastFrame, fastBefore;
+        int framesWithFewChanges = 0; // frames said to differ from the last in some tiles only
         for (int frame = 0; frame < 240 && !::testing::Test::HasFatalFailure(); ++frame)
         {
             if (chance(3))
@@ -467,6 +522,13 @@ TEST(ClearShortcuts, ProgramFramesGiveTheReferenceModesPixelsAndDepth)
                 if (i == 0)
                 {
                     fastFrame = presenter.m_frames != presented ? presenter.m_pixels : std::vector<uint32_t>();
+                    if (presenter.m_frames != presented)
+                    {
+                        ASSERT_TRUE(ChangesAreNamed(fastBefore, presenter, 1024)) << "frame " << frame;
+                        framesWithFewChanges +=
+                            presenter.m_toldChanges && presenter.TilesThatMayDiffer() < presenter.m_changed.size();
+                        fastBefore = fastFrame;
+                    }
                 }
                 else
                 {
@@ -480,6 +542,7 @@ TEST(ClearShortcuts, ProgramFramesGiveTheReferenceModesPixelsAndDepth)
                 << "depth after frame " << frame;
         }
         EXPECT_GT(portable::faults::CallCount("IDirect3DDevice9::Reset"), 0) << "no lost device was reset";
+        EXPECT_GT(framesWithFewChanges, 0) << "no frame was said to be unchanged anywhere";
     }
     portable::faults::Reset();
 }
