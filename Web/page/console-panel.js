@@ -15,6 +15,7 @@ export class ConsolePanel {
     this.onCloseBox = () => onClose();
     this.closeBox.addEventListener('click', this.onCloseBox);
     this.text = '';
+    this.scrollPending = false;
     this.makeMovable(panel.querySelector('.title-bar'));
   }
 
@@ -66,7 +67,15 @@ export class ConsolePanel {
     } else {
       this.log.append(text);
     }
-    this.log.scrollTop = this.log.scrollHeight;
+    // Scrolled to the end once before the next paint: scrolling at every write would lay the
+    // page out again for each line the program prints, inside the program's solve.
+    if (!this.scrollPending) {
+      this.scrollPending = true;
+      window.requestAnimationFrame(() => {
+        this.scrollPending = false;
+        this.log.scrollTop = this.log.scrollHeight;
+      });
+    }
   }
 
   close() {
