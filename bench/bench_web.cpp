@@ -3,9 +3,10 @@
 // program Web/bench/bench_frames.cpp (the web preset's bench_frames target, wasm with -msimd128,
 // which make bench builds) in the same way (FrameTiming.h); the native figures are taken before and
 // after the node run and averaged, and each wasm figure is given as a ratio to them (target: at
-// most 2). Sizes: what the page downloads (build/web: quorvane.wasm, quorvane.js and
-// quorvane.data, the font) and the node program, raw and gzipped as a server would send them
-// (gzip -9), the page's gzipped total also as a share of its 900 KB budget.
+// most 2). Sizes: what the page downloads (build/web: quorvane.wasm, quorvane.js, quorvane.data
+// with the font, and the page's own files: its HTML, scripts, style sheet and icons) and the node
+// program, raw and gzipped as a server would send them (gzip -9), the page's gzipped total also
+// as a share of its 900 KB budget.
 #include "FrameTiming.h"
 #include "StartedProgram.h"
 
@@ -13,9 +14,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -131,6 +134,33 @@ double GzippedBytes(const std::string& path)
     return RunCommand("gzip -9 -c '" + path + "' | wc -c", output) ? std::atof(output.c_str()) : -1;
 }
 
+// The page's own files: every plain file of the folder and of its icons/ folder but the program's
+// three, which are counted on their own.
+std::vector<std::string> PageFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const std::string sub : {"", "icons/"})
+    {
+        DIR* dir = ::opendir((folder + "/" + sub).c_str());
+        if (dir == nullptr)
+        {
+            continue;
+        }
+        while (const dirent* entry = ::readdir(dir))
+        {
+            const std::string name = sub + entry->d_name;
+            struct stat info;
+            if (::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode) && name != "quorvane.wasm" &&
+                name != "quorvane.js" && name != "quorvane.data")
+            {
+                files.push_back(name);
+            }
+        }
+        ::closedir(dir);
+    }
+    return files;
+}
+
 void BM_WebSizes(benchmark::State& state)
 {
     const std::string folder = QUORVANE_WEB_DIR;
@@ -161,6 +191,16 @@ void BM_WebSizes(benchmark::State& state)
             state.counters[std::string(file.name) + "_gz_kB"] = gzipped / 1000;
             pageGzipped += file.page ? gzipped : 0;
         }
+        double pageFilesRaw = 0;
+        double pageFilesGzipped = 0;
+        for (const std::string& file : PageFiles(folder))
+        {
+            pageFilesRaw += FileBytes(folder + "/" + file);
+            pageFilesGzipped += GzippedBytes(folder + "/" + file);
+        }
+        state.counters["page_files_kB"] = pageFilesRaw / 1000;
+        state.counters["page_files_gz_kB"] = pageFilesGzipped / 1000;
+        pageGzipped += pageFilesGzipped;
         state.counters["page_gz_total_kB"] = pageGzipped / 1000;
         state.counters["page_gz_over_900kB"] = pageGzipped / 900000;
     }
