@@ -81,10 +81,12 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A new temporary file beside target (".NAME.XXXXXX"), or -1 with errno set.
+// A new temporary file beside target (".NAME.XXXXXX"), or -1 with errno set. A name too long to
+// take the eight characters added is cut short, so that a file of any name can be replaced.
 int MakeTemporaryBeside(const std::string& target, std::string& temporary)
 {
-    std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
+    const std::string pattern =
+        FolderOf(target) + "/." + NameOf(target).substr(0, NAME_MAX - std::strlen("..XXXXXX")) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);

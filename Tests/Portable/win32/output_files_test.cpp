@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -134,5 +135,19 @@ TEST(ReplaceFile, AWholeWriteReplacesTheFileKeepingItsPermissionsAndTheLinkToIt)
     EXPECT_FALSE(portable::ReplaceFile((folder / "fifo").string(), "new", 3, why));
     EXPECT_EQ(why, "it is not a regular file");
     EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+}
+// A name as long as a file's name may be (the temporary file's name cannot simply add to it): the
+// file can be made, written and replaced, and nothing is left beside it.
+TEST(ReplaceFile, AFileWithTheLongestNameIsWrittenAndReplaced)
+{
+    const fs::path folder = FreshFolder("long-name");
+    const fs::path path = folder / std::string(NAME_MAX, 'n');
+    std::string why;
+    EXPECT_TRUE(portable::CanMakeFileBeside(path.string(), why)) << why;
+    EXPECT_TRUE(portable::CanWriteInPlace(path.string(), why)) << why;
+    ASSERT_TRUE(portable::ReplaceFile(path.string(), "first", 5, why)) << why;
+    ASSERT_TRUE(portable::ReplaceFile(path.string(), "second", 6, why)) << why;
+    EXPECT_EQ(Contents(path), "second");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{path.filename().string()});
 }
 } // namespace
