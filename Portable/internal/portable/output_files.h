@@ -68,6 +68,8 @@ public:
     // writing or is not a regular file (a FIFO is never waited on).
     bool Open(const std::string& path, std::string& why);
     bool IsOpen() const { return m_fd >= 0; }
+    // The bytes on file: the whole pieces appended since Open.
+    size_t Size() const { return static_cast<size_t>(m_end); }
     // Appends piece with one write. False, with the reason in why, when it did not reach the file
     // whole: whatever part of it did is cut back off, and the file is closed.
     bool Append(const std::string& piece, std::string& why);
