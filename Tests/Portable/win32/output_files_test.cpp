@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -134,5 +135,35 @@ TEST(ReplaceFile, AWholeWriteReplacesTheFileKeepingItsPermissionsAndTheLinkToIt)
     EXPECT_FALSE(portable::ReplaceFile((folder / "fifo").string(), "new", 3, why));
     EXPECT_EQ(why, "it is not a regular file");
     EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+}
+// A link to a file that does not exist yet: the write makes that file, and the link stays.
+TEST(ReplaceFile, AWriteThroughALinkToAMissingFileMakesThatFile)
+{
+    const fs::path folder = FreshFolder("missing-link");
+    fs::create_directory(folder / "frames");
+    fs::create_symlink("frames/last.png", folder / "link.png");
+    fs::create_symlink("link.png", folder / "link-to-link.png");
+    std::string why;
+    EXPECT_TRUE(portable::CanMakeFileBeside((folder / "link-to-link.png").string(), why)) << why;
+    ASSERT_TRUE(portable::ReplaceFile((folder / "link-to-link.png").string(), "new", 3, why)) << why;
+    EXPECT_EQ(Contents(folder / "frames" / "last.png"), "new");
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link-to-link.png"));
+    EXPECT_EQ(Names(folder / "frames"), std::vector<std::string>{"last.png"});
+}
+
+// A name as long as a file's name may be (the temporary file's name cannot simply add to it): the
+// file can be made, written and replaced, and nothing is left beside it.
+TEST(ReplaceFile, AFileWithTheLongestNameIsWrittenAndReplaced)
+{
+    const fs::path folder = FreshFolder("long-name");
+    const fs::path path = folder / std::string(NAME_MAX, 'n');
+    std::string why;
+    EXPECT_TRUE(portable::CanMakeFileBeside(path.string(), why)) << why;
+    EXPECT_TRUE(portable::CanWriteInPlace(path.string(), why)) << why;
+    ASSERT_TRUE(portable::ReplaceFile(path.string(), "first", 5, why)) << why;
+    ASSERT_TRUE(portable::ReplaceFile(path.string(), "second", 6, why)) << why;
+    EXPECT_EQ(Contents(path), "second");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{path.filename().string()});
 }
 } // namespace
