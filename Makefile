@@ -78,8 +78,10 @@ run:
 	cmake --build --preset default -j $(JOBS) --target quorvane
 	./build/default/Source/quorvane
 
-bench:
+# The web benchmark (bench/bench_web.cpp) needs the web build and its node frame timer.
+bench: web
 	@bash tools/install-deps.sh "to build and run the benchmarks" $(BENCH_DEPS)
+	cmake --build --preset web -j $(JOBS) --target bench_frames
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target benchmarks
 	bash tools/run-benchmarks.sh build/release
@@ -114,7 +116,7 @@ package:
 # build/web-deps (tools/web/) and kept.
 # emscripten's JavaScript tools need Debian's node modules (acorn) where a node from outside
 # Debian does not look: NODE_PATH.
-web web-libraries test-web: export NODE_PATH = /usr/share/nodejs
+web web-libraries test-web bench: export NODE_PATH = /usr/share/nodejs
 web: web-libraries
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
