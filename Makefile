@@ -11,7 +11,7 @@ PACKAGE_DEPS := tools/deps/build.txt tools/deps/windows.txt tools/deps/package.t
 FUZZ_DEPS := tools/deps/build.txt tools/deps/fuzz.txt
 WEB_DEPS := tools/deps/build.txt tools/deps/web.txt
 
-.PHONY: deps web web-libraries test test-plain test-web test-sanitize test-tsan test-fuzz fuzz bench run build windows package clean format-check
+.PHONY: deps web web-libraries web-run bench-page test test-plain test-web test-sanitize test-tsan test-fuzz fuzz bench run build windows package clean format-check
 
 deps:
 	@bash tools/install-deps.sh "for the tests"
@@ -78,11 +78,14 @@ run:
 	cmake --build --preset default -j $(JOBS) --target quorvane
 	./build/default/Source/quorvane
 
-bench:
+# The web benchmark (bench/bench_web.cpp) needs the web build and its node frame timer.
+bench: web
 	@bash tools/install-deps.sh "to build and run the benchmarks" $(BENCH_DEPS)
+	cmake --build --preset web -j $(JOBS) --target bench_frames
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target benchmarks
 	bash tools/run-benchmarks.sh build/release
+	@$(MAKE) --no-print-directory bench-page
 
 # The Windows executable, cross-compiled with MinGW-w64: one self-contained .exe to hand to a
 # Windows user (it needs only what every Windows has, and the D3DX 9 runtime, d3dx9_43.dll).
@@ -113,11 +116,22 @@ package:
 # build/web-deps (tools/web/) and kept.
 # emscripten's JavaScript tools need Debian's node modules (acorn) where a node from outside
 # Debian does not look: NODE_PATH.
-web web-libraries test-web: export NODE_PATH = /usr/share/nodejs
+web web-libraries test-web bench: export NODE_PATH = /usr/share/nodejs
 web: web-libraries
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 	@echo "The web build is in build/web/ (serve it with: python3 -m http.server -d build/web -b 127.0.0.1); the node program is build/web/node/quorvane.js"
+
+# Builds the page and serves build/web/ on this machine only, until Ctrl+C.
+web-run: web
+	@echo "Quorvane's page: http://127.0.0.1:8000/ (Ctrl+C stops the server)"
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+
+# The page's figures in headless Chromium beside the desktop's (bench_desktop of the release
+# build, run again here so that both come from the same run).
+bench-page: web
+	@bash tools/install-deps.sh "to run the page's benchmarks" $(BENCH_DEPS) tools/deps/web-page.txt
+	QUORVANE_BENCH_DESKTOP=build/release/bench/bench_desktop bash Tests/Web/run.sh build/web build/release/Source/quorvane build/page-tests bench
 
 web-libraries:
 	@bash tools/install-deps.sh "for the WebAssembly build" $(WEB_DEPS)

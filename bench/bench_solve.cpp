@@ -51,11 +51,11 @@ private:
 // The chain as the program constructs it, before its first solve.
 const D3DXVECTOR3 kConstructedTarget(0.5f, 0.0f, 0.5f);
 
-void BM_Solve(benchmark::State& _state)
+void BM_Solve(benchmark::State& state)
 {
     cChain chain(1.0f, 1.0f);
     const RedirectStdout discard;
-    for (auto _ : _state)
+    for (auto _ : state)
     {
         chain.m_target = kConstructedTarget; // the first solve of the constructed chain, every time
         chain.Solve();
@@ -65,12 +65,12 @@ void BM_Solve(benchmark::State& _state)
 BENCHMARK(BM_Solve);
 
 // The floor: the six trace lines of the same solution, formatted and written alone.
-void BM_TraceFormattingOnly(benchmark::State& _state)
+void BM_TraceFormattingOnly(benchmark::State& state)
 {
     const cChain chain(1.0f, 1.0f);
     cChainSolution solution = chain.ComputeSolution();
     const RedirectStdout discard;
-    for (auto _ : _state)
+    for (auto _ : state)
     {
         benchmark::DoNotOptimize(&solution);
         cChain::TraceSolution(chain.m_start, solution);
@@ -79,10 +79,10 @@ void BM_TraceFormattingOnly(benchmark::State& _state)
 BENCHMARK(BM_TraceFormattingOnly);
 
 // The computation alone, for the record: what the two figures above differ by.
-void BM_ComputeOnly(benchmark::State& _state)
+void BM_ComputeOnly(benchmark::State& state)
 {
     const cChain chain(1.0f, 1.0f);
-    for (auto _ : _state)
+    for (auto _ : state)
     {
         cChainSolution solution = chain.ComputeSolution();
         benchmark::DoNotOptimize(solution);
@@ -93,7 +93,7 @@ BENCHMARK(BM_ComputeOnly);
 // The solve and its floor taken in alternating batches within each iteration, so that a change of
 // machine load between the benchmarks above cannot pass for a cost of the solve. Reported as
 // counters in nanoseconds per solve: solve, trace_only and their difference, beyond_trace.
-void BM_SolveBeyondTracePaired(benchmark::State& _state)
+void BM_SolveBeyondTracePaired(benchmark::State& state)
 {
     constexpr int kBatch = 32;
     using Clock = std::chrono::steady_clock;
@@ -101,7 +101,7 @@ void BM_SolveBeyondTracePaired(benchmark::State& _state)
     cChainSolution solution = chain.ComputeSolution();
     const RedirectStdout discard;
     Clock::duration solving{}, formatting{};
-    for (auto _ : _state)
+    for (auto _ : state)
     {
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < kBatch; ++i)
@@ -120,12 +120,12 @@ void BM_SolveBeyondTracePaired(benchmark::State& _state)
         solving += solved - start;
         formatting += formatted - solved;
     }
-    const double solves = static_cast<double>(_state.iterations()) * kBatch;
+    const double solves = static_cast<double>(state.iterations()) * kBatch;
     const double solveNs = std::chrono::duration<double, std::nano>(solving).count() / solves;
     const double traceNs = std::chrono::duration<double, std::nano>(formatting).count() / solves;
-    _state.counters["solve"] = solveNs;
-    _state.counters["trace_only"] = traceNs;
-    _state.counters["beyond_trace"] = solveNs - traceNs;
+    state.counters["solve"] = solveNs;
+    state.counters["trace_only"] = traceNs;
+    state.counters["beyond_trace"] = solveNs - traceNs;
 }
 BENCHMARK(BM_SolveBeyondTracePaired);
 } // namespace

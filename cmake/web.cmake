@@ -18,7 +18,10 @@ endif()
 set(PKG_CONFIG_USE_CMAKE_PREFIX_PATH OFF)
 
 # C++ exceptions on everywhere (emscripten turns them off by default: a throw would abort), and
-# WebAssembly SIMD for the optimiser.
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions -msimd128")
+# WebAssembly SIMD, with SSE2 on top (emscripten builds its intrinsics from WebAssembly SIMD), so
+# that the device's and the font's SSE2 paths run as they do natively: the start-up frame under
+# node took 360 us with the scalar text blend and 170 us with the SSE2 one (bench_web, same
+# session), against 110 us natively.
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions -msimd128 -msse2")
 set(CMAKE_C_FLAGS_INIT "-msimd128")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")

@@ -158,6 +158,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
         Stop();
         m_pid = other.m_pid;
         m_ended = other.m_ended;
+        m_statusKnown = other.m_statusKnown;
         m_status = other.m_status;
         m_finalSeconds = other.m_finalSeconds;
         other.m_pid = -1;
@@ -169,6 +170,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
 void ChildProcess::Reaped(int status, double processorSeconds)
 {
     m_ended = true;
+    m_statusKnown = true;
     m_status = status;
     m_finalSeconds = processorSeconds;
 }
@@ -189,8 +191,10 @@ bool ChildProcess::Running()
     }
     if (done < 0 && errno != EINTR)
     {
-        // Not ours to wait for any more (reaped elsewhere): count it as ended, nothing known.
+        // Not ours to wait for any more (reaped elsewhere): ended, but neither exited nor signalled
+        // as far as we can tell, so that it never reads as a success.
         Reaped(0, -1.0);
+        m_statusKnown = false;
         return false;
     }
     return true;
@@ -232,6 +236,7 @@ void ChildProcess::Kill()
         done = ::wait4(m_pid, &status, 0, &usage);
     } while (done < 0 && errno == EINTR);
     Reaped(status, done == m_pid ? Seconds(usage.ru_utime) + Seconds(usage.ru_stime) : -1.0);
+    m_statusKnown = done == m_pid;
 }
 
 void ChildProcess::Stop(std::chrono::milliseconds grace)
@@ -249,7 +254,7 @@ void ChildProcess::Stop(std::chrono::milliseconds grace)
 
 bool ChildProcess::Exited() const
 {
-    return m_ended && WIFEXITED(m_status);
+    return m_ended && m_statusKnown && WIFEXITED(m_status);
 }
 
 int ChildProcess::ExitCode() const
@@ -259,7 +264,7 @@ int ChildProcess::ExitCode() const
 
 int ChildProcess::Signal() const
 {
-    return m_ended && WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
+    return m_ended && m_statusKnown && WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
 }
 
 double ChildProcess::ProcessorSeconds() const

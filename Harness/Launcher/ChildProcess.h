@@ -71,7 +71,8 @@ public:
     void Stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
 
     // After the end: whether it exited (rather than being ended by a signal), with which code
-    // (0 to 255), or which signal ended it.
+    // (0 to 255, -1 when it did not exit), or which signal ended it (0 when none). A child that
+    // someone else reaped has ended, but neither exited nor was signalled as far as it can tell.
     bool Ended() const { return m_ended; }
     bool Exited() const;
     int ExitCode() const;
@@ -88,6 +89,7 @@ private:
 
     pid_t m_pid = -1;
     bool m_ended = false;
+    bool m_statusKnown = false; // false when the child was reaped by someone else
     int m_status = 0;
     double m_finalSeconds = -1.0;
 };

@@ -9,6 +9,9 @@ if(NOT QUORVANE_DESKTOP)
 endif()
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET GLOBAL gtk+-3.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+# The frames' sub-surface on a Wayland display (gtk_wayland_surface.cpp) talks to the compositor
+# itself; GTK 3's development package brings the library.
+pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
 find_package(Threads REQUIRED)
 
 file(GLOB portable_backend_gtk_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/gtk_*.cpp)
@@ -16,7 +19,7 @@ add_library(portable_backend_gtk STATIC ${portable_backend_gtk_sources})
 target_include_directories(portable_backend_gtk PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(portable_backend_gtk
     PUBLIC portable_internal portable_win32 portable_graphics
-    PRIVATE PkgConfig::GTK3 PkgConfig::X11 Threads::Threads quorvane_warnings)
+    PRIVATE PkgConfig::GTK3 PkgConfig::X11 PkgConfig::WAYLAND_CLIENT Threads::Threads quorvane_warnings)
 target_compile_definitions(portable_backend_gtk INTERFACE QUORVANE_HAVE_DESKTOP_BACKEND)
 # Deprecated GTK, GDK and GLib calls do not compile in the backend.
 target_compile_definitions(portable_backend_gtk PRIVATE GTK_DISABLE_DEPRECATED GDK_DISABLE_DEPRECATED

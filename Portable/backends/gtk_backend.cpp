@@ -141,7 +141,14 @@ public:
 
     int OpenConsole() override { return m_console->Open(); }
     void ConsoleTitleChanged(const std::string& title) override { m_console->SetTitle(title); }
-    void CloseConsole() override { m_console->Close(); }
+    void CloseConsole() override
+    {
+        if (DesktopProbe* probe = DesktopProbe::Get(); probe != nullptr && m_console->IsOpen())
+        {
+            probe->ConsoleClosing(m_console->ShownText());
+        }
+        m_console->Close();
+    }
 
     void Present(HWND window, const FrameView& frame) override { Show(window, frame, nullptr); }
 

@@ -7,6 +7,7 @@
 
 #include "portable/settings.h"
 
+#include <cstring>
 #include <gdk/gdk.h>
 #ifdef GDK_WINDOWING_X11
 #include <X11/XKBlib.h>
@@ -20,6 +21,21 @@ namespace
 bool Named(const char* variable)
 {
     return !Setting(variable).empty();
+}
+
+// On a Wayland display without a seat (no keyboard, no pointer: a compositor with no input
+// devices), GDK looks for the keymap through the seat it does not have and asserts on the way,
+// then carries on with an empty keymap, which is all there is to do. That one assertion is
+// dropped; every other message goes out as before.
+void DropNoSeatAssertion(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data)
+{
+    GdkDisplay* display = gdk_display_get_default(); // none yet while GTK starts
+    const bool seatless = display == nullptr || gdk_display_get_default_seat(display) == nullptr;
+    if (seatless && message != nullptr && std::strstr(message, "assertion 'GDK_IS_SEAT (seat)' failed") != nullptr)
+    {
+        return;
+    }
+    g_log_default_handler(domain, level, message, data);
 }
 
 void AskForDetectableAutoRepeat()
@@ -49,6 +65,7 @@ bool StartGtk()
             return false;
         }
         gtk_disable_setlocale();
+        g_log_set_handler("Gdk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL), DropNoSeatAssertion, nullptr);
         if (!gtk_init_check(nullptr, nullptr))
         {
             return false;

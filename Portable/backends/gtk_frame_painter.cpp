@@ -13,6 +13,7 @@
 // spread every one-pixel line over two rows at half strength and soften the text.
 #include "gtk_parts.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace portable::gtk
@@ -101,8 +102,9 @@ void FramePainter::Paint(cairo_t* cr, int width, int height) const
     cairo_restore(cr);
 }
 
-bool FramePainter::PaintNow(GtkWidget* widget) const
+bool FramePainter::PaintNow(GtkWidget* widget, const FrameChanges& changes, uint64_t* pixels)
 {
+    *pixels = 0;
     if (widget == nullptr || !gtk_widget_is_drawable(widget))
     {
         return false;
@@ -121,16 +123,56 @@ bool FramePainter::PaintNow(GtkWidget* widget) const
     // A widget without a window of its own is allocated in its parent's window coordinates.
     const int x = gtk_widget_get_has_window(widget) ? 0 : area.x;
     const int y = gtk_widget_get_has_window(widget) ? 0 : area.y;
-    const cairo_rectangle_int_t rectangle{x, y, area.width, area.height};
-    cairo_region_t* region = cairo_region_create_rectangle(&rectangle);
-    GdkDrawingContext* context = gdk_window_begin_draw_frame(window, region);
-    cairo_t* cr = gdk_drawing_context_get_cairo_context(context);
-    cairo_translate(cr, x, y);
-    Paint(cr, area.width, area.height);
-    gdk_window_end_draw_frame(window, context);
+    cairo_region_t* region = nullptr;
+    if (changes.all || m_view.pixels == nullptr)
+    {
+        const cairo_rectangle_int_t whole{x, y, area.width, area.height};
+        region = cairo_region_create_rectangle(&whole);
+    }
+    else
+    {
+        if (m_across.Source() != m_view.width || m_across.Target() != area.width)
+        {
+            m_across = NearestScale(m_view.width, area.width);
+        }
+        if (m_down.Source() != m_view.height || m_down.Target() != area.height)
+        {
+            m_down = NearestScale(m_view.height, area.height);
+        }
+        // The client pixels that show the changed frame pixels, and one more on each side, in
+        // case cairo rounds a centre the other way.
+        region = cairo_region_create();
+        for (const FrameBox& box : changes.boxes)
+        {
+            const int left = std::max(m_across.FirstShowing(box.left) - 1, 0);
+            const int right = std::min(m_across.FirstShowing(box.right) + 1, area.width);
+            const int top = std::max(m_down.FirstShowing(box.top) - 1, 0);
+            const int bottom = std::min(m_down.FirstShowing(box.bottom) + 1, area.height);
+            if (left < right && top < bottom)
+            {
+                const cairo_rectangle_int_t rectangle{x + left, y + top, right - left, bottom - top};
+                cairo_region_union_rectangle(region, &rectangle);
+            }
+        }
+    }
+    const int count = cairo_region_num_rectangles(region);
+    for (int i = 0; i < count; ++i)
+    {
+        cairo_rectangle_int_t rectangle;
+        cairo_region_get_rectangle(region, i, &rectangle);
+        *pixels += static_cast<uint64_t>(rectangle.width) * static_cast<uint64_t>(rectangle.height);
+    }
+    if (count > 0)
+    {
+        GdkDrawingContext* context = gdk_window_begin_draw_frame(window, region);
+        cairo_t* cr = gdk_drawing_context_get_cairo_context(context);
+        cairo_translate(cr, x, y);
+        Paint(cr, area.width, area.height);
+        gdk_window_end_draw_frame(window, context);
+        // Hands the drawing to the X server now rather than at the next pump.
+        gdk_display_flush(gdk_window_get_display(window));
+    }
     cairo_region_destroy(region);
-    // Hands the drawing to the X server now rather than at the next pump.
-    gdk_display_flush(gdk_window_get_display(window));
     return true;
 }
 } // namespace portable::gtk

@@ -141,4 +141,17 @@ void KeyTranslator::Reset()
         code = 0;
     }
 }
+std::vector<UINT> KeyTranslator::ReleaseAll()
+{
+    std::vector<UINT> held;
+    for (UINT code = 0; code < 256; ++code)
+    {
+        if (m_down[code] != 0)
+        {
+            held.push_back(code);
+        }
+    }
+    Reset();
+    return held;
+}
 } // namespace portable::gtk

@@ -27,6 +27,7 @@ MainWindow::MainWindow(HWND window, const Host& host) : m_hwnd(window), m_host(h
 
 MainWindow::~MainWindow()
 {
+    m_frameSurface.reset();
     if (m_window != nullptr)
     {
         gtk_widget_destroy(GTK_WIDGET(m_window));
@@ -68,6 +69,12 @@ void MainWindow::Create(const std::string& title, int outerWidth, int outerHeigh
     g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
+    g_signal_connect(m_client, "unmap", G_CALLBACK(OnClientUnmap), this);
+    // An open menu has the keyboard: the releases of the keys that were down when it opened
+    // (F10 itself) go to it, and on Wayland the window loses no focus that would tell. Those
+    // keys go up in the program when the menu takes the keyboard.
+    g_signal_connect(m_client, "grab-notify", G_CALLBACK(OnGrabNotify), this);
+    m_frameSurface = WaylandFrameSurface::ForWidget(m_client);
 
     // Until the frame is known, the whole outer size goes to the menu bar and the client area.
     int menuHeight = 0;
@@ -117,26 +124,41 @@ void MainWindow::SetEnabled(bool enabled)
 
 void MainWindow::Present(const FrameView& frame, const std::shared_ptr<const void>& owner)
 {
-    if (m_client == nullptr || !m_painter.Hold(frame, owner))
+    if (m_client == nullptr)
     {
+        return;
+    }
+    // Compared before the held frame is let go.
+    const FrameChanges changes = m_screenCurrent ? FindChanges(m_painter.Shown(), frame) : FrameChanges{true, {}};
+    if (!m_painter.Hold(frame, owner))
+    {
+        m_screenCurrent = false; // the next frame's changes are told against this one
         return;
     }
     if (DesktopProbe* probe = DesktopProbe::Get())
     {
         m_frameNumber = probe->FramePresented(frame);
     }
-    if (m_painter.PaintNow(m_client))
+    if (changes.None())
     {
-        NotePainted();
+        NotePainted(0); // the same picture is on the screen already
+        return;
+    }
+    uint64_t pixels = 0;
+    m_screenCurrent = m_frameSurface != nullptr ? m_frameSurface->Show(m_painter.Shown(), changes, &pixels)
+                                                : m_painter.PaintNow(m_client, changes, &pixels);
+    if (m_screenCurrent)
+    {
+        NotePainted(pixels);
     }
 }
 
-void MainWindow::NotePainted() const
+void MainWindow::NotePainted(uint64_t pixels) const
 {
     if (DesktopProbe* probe = DesktopProbe::Get())
     {
         probe->FramePainted(m_frameNumber, gtk_widget_get_allocated_width(m_client),
-                            gtk_widget_get_allocated_height(m_client), FramePainter::kFilterName);
+                            gtk_widget_get_allocated_height(m_client), FramePainter::kFilterName, pixels);
     }
 }
 
@@ -144,12 +166,48 @@ gboolean MainWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     // Exposures and the first showing: the held frame again.
     auto* self = static_cast<MainWindow*>(data);
-    self->m_painter.Paint(cr, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    self->m_painter.Paint(cr, width, height);
+    GdkRectangle clip{};
+    const bool clipped = gdk_cairo_get_clip_rectangle(cr, &clip);
+    const bool whole =
+        !clipped || (clip.x <= 0 && clip.y <= 0 && clip.x + clip.width >= width && clip.y + clip.height >= height);
     if (self->Shown().pixels != nullptr)
     {
-        self->NotePainted();
+        // Only a paint of the whole area makes the window show the held frame everywhere (on
+        // Wayland the frames' sub-surface covers this paint, and keeps its own account).
+        if (self->m_frameSurface == nullptr)
+        {
+            self->m_screenCurrent = self->m_screenCurrent || whole;
+        }
+        self->NotePainted(clipped ? static_cast<uint64_t>(clip.width) * static_cast<uint64_t>(clip.height)
+                                  : static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
     }
     return TRUE;
+}
+
+void MainWindow::OnGrabNotify(GtkWidget*, gboolean unshadowed, gpointer data)
+{
+    auto* self = static_cast<MainWindow*>(data);
+    if (unshadowed || !self->m_host.key)
+    {
+        return;
+    }
+    for (const UINT code : self->m_keys.ReleaseAll())
+    {
+        self->m_host.key(self->m_hwnd, code, KeyAction::Up);
+    }
+}
+
+void MainWindow::OnClientUnmap(GtkWidget*, gpointer data)
+{
+    auto* self = static_cast<MainWindow*>(data);
+    if (self->m_frameSurface != nullptr)
+    {
+        self->m_frameSurface->Drop();
+        self->m_screenCurrent = false;
+    }
 }
 
 gboolean MainWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer data)

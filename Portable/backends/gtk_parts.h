@@ -47,6 +47,8 @@ public:
     bool Translate(const GdkEventKey& event, Key& out);
     // Forgets every held key (the window lost the keyboard focus).
     void Reset();
+    // Forgets every held key and returns their codes, for the program to see them go up.
+    std::vector<UINT> ReleaseAll();
 
 private:
     uint8_t m_down[256] = {};          // by virtual-key code
@@ -77,6 +79,48 @@ GtkWidget* BuildMenuBar(const resources::Menu& menu, HWND window, const Host& ho
 // "&File" -> "_File", "&&" -> "&", "_" -> "__".
 std::string MnemonicLabel(const std::string& text);
 
+// ---- gtk_frame_changes.cpp ----------------------------------------------------------------
+
+// A box of frame pixels, [left, right) x [top, bottom).
+struct FrameBox
+{
+    int left, top, right, bottom;
+};
+
+// Where a frame differs from another: everywhere, nowhere (no boxes), or in the boxes.
+struct FrameChanges
+{
+    bool all = false;
+    std::vector<FrameBox> boxes; // whole tiles cut to the frame, not overlapping
+    bool None() const { return !all && boxes.empty(); }
+};
+
+// Where `next` differs from `shown`, the frame presented before it, comparing only the tiles in
+// which the device says it may differ (FrameView::changedTiles). Everywhere when that cannot be
+// told: no such tiles, no frame shown before, frames of other sizes.
+FrameChanges FindChanges(const FrameView& shown, const FrameView& next);
+
+// ---- gtk_frame_scale.cpp ------------------------------------------------------------------
+
+// Nearest-pixel scaling along one axis, from `source` frame pixels to `target` screen pixels:
+// each target pixel shows the source pixel under its centre, as cairo's nearest filter does.
+class NearestScale
+{
+public:
+    NearestScale() = default;
+    NearestScale(int source, int target);
+    int Source() const { return m_source; }
+    int Target() const { return static_cast<int>(m_sourceOf.size()); }
+    // The source pixel that target pixel t shows, 0 <= t < Target().
+    int SourceOf(int t) const { return m_sourceOf[static_cast<size_t>(t)]; }
+    // The first target pixel that shows source pixel s or one after it (Target() if none).
+    int FirstShowing(int s) const;
+
+private:
+    int m_source = 0;
+    std::vector<int> m_sourceOf;
+};
+
 // ---- gtk_frame_painter.cpp ----------------------------------------------------------------
 
 // The frame a window shows, kept without a copy when the device shares its storage, and painted
@@ -99,9 +143,11 @@ public:
     bool Hold(const FrameView& frame, const std::shared_ptr<const void>& owner);
     // Paints the held frame scaled to width x height at cr's origin; black before the first.
     void Paint(cairo_t* cr, int width, int height) const;
-    // Paints into widget's area of its window now and hands the drawing to the display server
-    // before returning. False when the widget is not on screen (hidden, unmapped, no size).
-    bool PaintNow(GtkWidget* widget) const;
+    // Paints into widget's area of its window now, where `changes` says the held frame differs
+    // from the one painted before (the whole area when changes.all), and hands the drawing to the
+    // display server before returning. The screen pixels painted go into *pixels. False when the
+    // widget is not on screen (hidden, unmapped, no size).
+    bool PaintNow(GtkWidget* widget, const FrameChanges& changes, uint64_t* pixels);
     // The held frame (no pixels before the first).
     FrameView Shown() const { return m_view; }
 
@@ -112,6 +158,37 @@ private:
     std::shared_ptr<const void> m_owner;  // the device's storage of a shared frame
     std::vector<uint32_t> m_copy;         // the pixels of a frame that was not shared
     cairo_surface_t* m_surface = nullptr; // over m_view's pixels
+    NearestScale m_across, m_down;        // frame to client area, for mapping the changes
+};
+
+// ---- gtk_wayland_surface.cpp --------------------------------------------------------------
+
+// On a Wayland display, the frames of a client area shown on a sub-surface of its window's
+// surface, from buffers of shared memory: each Show commits the frame with its damage before it
+// returns, without waiting for GTK's frame clock or the compositor's frame callbacks, and at the
+// window's integer scale with nearest-pixel upscaling.
+class WaylandFrameSurface
+{
+public:
+    // Null unless the widget is on a Wayland display that offers sub-surfaces and shared memory.
+    static std::unique_ptr<WaylandFrameSurface> ForWidget(GtkWidget* client);
+    ~WaylandFrameSurface();
+    WaylandFrameSurface(const WaylandFrameSurface&) = delete;
+    WaylandFrameSurface& operator=(const WaylandFrameSurface&) = delete;
+
+    // Shows `frame` where `changes` says it differs from the frame shown before; the buffer
+    // pixels damaged go into *pixels. False when the frame did not reach the screen: the client
+    // area is not mapped, or the compositor gave no buffer back in time. (A sub-surface just made
+    // shows once the window's surface commits it, which GTK is asked to do at its next repaint.)
+    bool Show(const FrameView& frame, const FrameChanges& changes, uint64_t* pixels);
+    // Takes the sub-surface away (the window is being unmapped); the next Show makes a new one.
+    void Drop();
+
+private:
+    explicit WaylandFrameSurface(GtkWidget* client);
+    struct State;
+    GtkWidget* m_client;
+    std::unique_ptr<State> m_state;
 };
 
 // ---- gtk_main_window.cpp ------------------------------------------------------------------
@@ -135,8 +212,9 @@ public:
     void Show(bool visible);
     void SetTitle(const std::string& title);
     void SetEnabled(bool enabled);
-    // Shows the frame: it is painted into the client area before this returns (see FramePainter
-    // for when it is kept rather than copied).
+    // Shows the frame: what differs from the frame on the screen is painted into the client area
+    // before this returns, and a frame identical to it costs no paint (see FramePainter for when
+    // it is kept rather than copied).
     void Present(const FrameView& frame, const std::shared_ptr<const void>& owner);
     GtkWindow* Widget() const { return m_window; }
     // The frame the window shows (no pixels before the first), valid until the next Present.
@@ -148,8 +226,12 @@ private:
     static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer);
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
     static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer);
+    static void OnClientUnmap(GtkWidget*, gpointer);
+    static void OnGrabNotify(GtkWidget*, gboolean, gpointer);
     void FitOuterSize();
-    void NotePainted() const; // tells the probe, if any, that the held frame is on screen
+    // Tells the probe, if any, that the held frame is on screen, after a paint of that many
+    // screen pixels (0: it was there already).
+    void NotePainted(uint64_t pixels) const;
 
     HWND m_hwnd;
     Host m_host;
@@ -157,11 +239,14 @@ private:
     GtkWidget* m_menuBar = nullptr;
     GtkWidget* m_client = nullptr;
     FramePainter m_painter;
+    std::unique_ptr<WaylandFrameSurface> m_frameSurface; // on a Wayland display: where frames go
     KeyTranslator m_keys;
     bool m_enabled = true;
     int m_outerWidth = 0, m_outerHeight = 0;
     int m_clientWidth = 0, m_clientHeight = 0;
     uint64_t m_frameNumber = 0; // the probe's number of the frame held
+    // The window shows the held frame in full: a paint can then leave out what did not change.
+    bool m_screenCurrent = false;
 };
 
 // ---- gtk_dialog.cpp -----------------------------------------------------------------------

@@ -79,8 +79,13 @@ uint64_t DesktopProbe::FramePresented(const FrameView& frame)
     return m_presented;
 }
 
-void DesktopProbe::FramePainted(uint64_t number, int clientWidth, int clientHeight, const char* filter)
+void DesktopProbe::FramePainted(uint64_t number, int clientWidth, int clientHeight, const char* filter, uint64_t pixels)
 {
+    if (pixels > 0)
+    {
+        ++m_paints;
+        m_paintedPixels += pixels;
+    }
     if (number != m_presented || m_newestPainted)
     {
         return;
@@ -175,6 +180,8 @@ void DesktopProbe::Write() const
     }
     std::fprintf(file, "presented %llu\npainted %llu\nlate %llu\n", static_cast<unsigned long long>(m_presented),
                  static_cast<unsigned long long>(m_painted), static_cast<unsigned long long>(m_late));
+    std::fprintf(file, "paints %llu\npainted_pixels %llu\n", static_cast<unsigned long long>(m_paints),
+                 static_cast<unsigned long long>(m_paintedPixels));
     std::fprintf(file, "present_median_us %lld\npresent_p90_us %lld\n",
                  static_cast<long long>(Percentile(m_presentMicroseconds, 50)),
                  static_cast<long long>(Percentile(m_presentMicroseconds, 90)));
@@ -192,6 +199,15 @@ void DesktopProbe::Write() const
                      watched.painted ? 1 : 0, watched.late ? 1 : 0);
     }
     std::fclose(file);
+    if (!m_consoleText.empty())
+    {
+        const std::string consolePath = m_folder + "/console.txt";
+        if (FILE* console = std::fopen(consolePath.c_str(), "w"))
+        {
+            std::fwrite(m_consoleText.data(), 1, m_consoleText.size(), console);
+            std::fclose(console);
+        }
+    }
     if (m_lastFrameKept || m_lastFrame)
     {
         const FrameView last = m_lastFrameKept ? m_keptFrame.View() : m_lastFrame();

@@ -7,7 +7,10 @@
 //
 //   frames.txt      "name value" lines, then one line per watched frame:
 //                     presented N         frames handed to the desktop by Present
-//                     painted N           of those, frames painted into their window (each once)
+//                     painted N           of those, frames that reached their window (each once):
+//                                         painted, or identical to the frame shown there already
+//                     paints N            paints handed to the display server (frames and exposures)
+//                     painted_pixels N    the screen pixels those paints covered
 //                     late N              frames not yet painted when the next event pump began,
 //                                         that is when the program's next frame had started
 //                     present_median_us N, present_p90_us N
@@ -23,6 +26,7 @@
 //                     frame N checksum C painted 0|1 late 0|1
 //                                         the two frames presented after each key press
 //   last-frame.png  the last presented frame as the program drew it (the back buffer, unscaled)
+//   console.txt     the text each debug console window showed when it was closed, in order
 //
 // Checksums are computed only around key presses, so the probe costs next to nothing per frame
 // and benchmarks can keep it on. The folder must exist.
@@ -48,8 +52,12 @@ public:
 
     // A frame was presented; returns its number (1, 2, ...).
     uint64_t FramePresented(const FrameView& frame);
-    // Frame `number` reached the window (a repeated paint of the same frame counts once).
-    void FramePainted(uint64_t number, int clientWidth, int clientHeight, const char* filter);
+    // Frame `number` reached the window (a repeated paint of the same frame counts once) after a
+    // paint of `pixels` screen pixels; 0 when the window showed the same picture already.
+    void FramePainted(uint64_t number, int clientWidth, int clientHeight, const char* filter, uint64_t pixels);
+    // The paints so far (frames and exposures): how many, and the screen pixels they covered.
+    uint64_t Paints() const { return m_paints; }
+    uint64_t PaintedPixels() const { return m_paintedPixels; }
     // One Present took this long, from its call to its return.
     void PresentTook(int64_t microseconds);
     // The backend's event pump begins: the program is at the start of its next frame (or in a
@@ -62,6 +70,9 @@ public:
     // A copy of the last presented frame, for when its window goes before the report is written;
     // the source above is then asked no more.
     void KeepLastFrame(const FrameView& frame);
+
+    // A debug console window closes, showing this text.
+    void ConsoleClosing(const std::string& shown) { m_consoleText += shown; }
 
     // Writes the report now (also done at exit).
     void Write() const;
@@ -90,6 +101,8 @@ private:
     uint64_t m_presented = 0;
     uint64_t m_painted = 0;
     uint64_t m_late = 0;
+    uint64_t m_paints = 0;
+    uint64_t m_paintedPixels = 0;
     bool m_newestPainted = false; // the newest presented frame has reached its window
     bool m_newestJudged = false;  // ... or has been counted late
     int m_watchAfterKey = 0;      // how many of the next presented frames get a checksum
@@ -100,6 +113,7 @@ private:
     int m_clientWidth = 0, m_clientHeight = 0;
     std::string m_filter = "none";
     std::function<FrameView()> m_lastFrame;
+    std::string m_consoleText;
     Image32 m_keptFrame;
     bool m_lastFrameKept = false;
 };

@@ -12,12 +12,16 @@
 #include "portable/win32_api.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
 {
-// The desktop backend exists when the program links it (Portable/backends/gtk.cmake).
-#ifdef QUORVANE_HAVE_DESKTOP_BACKEND
+// The desktop backend exists when the program links it (Portable/backends/gtk.cmake); in the web
+// page's module the page is the desktop (Portable/backends/browser.cmake).
+#if defined(QUORVANE_HAVE_BROWSER_BACKEND)
+constexpr portable::BackendStarter kDesktopBackend = portable::StartBrowserBackend;
+#elif defined(QUORVANE_HAVE_DESKTOP_BACKEND)
 constexpr portable::BackendStarter kDesktopBackend = portable::StartDesktopBackend;
 #else
 constexpr portable::BackendStarter kDesktopBackend = nullptr;
@@ -48,5 +52,11 @@ int main(int argc, char* argv[])
     static char emptyCommandLine[] = "";
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWNORMAL);
     portable::EndRun();
-    return portable::ExitCodeAfterOutputs(exitCode);
+    const int finalCode = portable::ExitCodeAfterOutputs(exitCode);
+#ifdef __EMSCRIPTEN__
+    // Once the program has slept (Asyncify unwinds and rewinds main), returning from main ends
+    // nothing: the runtime only learns of the end, and the exit code, from an explicit exit.
+    std::exit(finalCode);
+#endif
+    return finalCode;
 }

@@ -40,9 +40,9 @@ public:
         thread_local PollingAwareClock polling;
         return polling.Read(m_source);
     }
-    void Sleep(DWORD _milliseconds) override
+    void Sleep(DWORD milliseconds) override
     {
-        const uint64_t until = m_source.Now() + static_cast<uint64_t>(_milliseconds) * 1000000u;
+        const uint64_t until = m_source.Now() + static_cast<uint64_t>(milliseconds) * 1000000u;
         m_source.SleepUntil(until);
     }
 

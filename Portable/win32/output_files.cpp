@@ -40,29 +40,38 @@ bool& OutputFailed()
     return failed;
 }
 
-// The path with links, "." and ".." resolved as far as it exists, the rest as written.
+// Where a file written for path really goes: path itself, or the file that the link at path names
+// (through a chain of links), which need not exist yet: a write through a link whose file is
+// missing makes that file, as opening it would.
+std::string TargetOf(const std::string& path)
+{
+    constexpr int kMostLinks = 40; // as many as the system follows
+    std::filesystem::path target = path;
+    for (int links = 0; links < kMostLinks; ++links)
+    {
+        std::error_code failure;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, failure)))
+        {
+            break;
+        }
+        const std::filesystem::path named = std::filesystem::read_symlink(target, failure);
+        if (failure)
+        {
+            break;
+        }
+        target = named.is_absolute() ? named : target.parent_path() / named;
+    }
+    return target.string();
+}
+
+// The file path names, with links, "." and ".." resolved as far as it exists and the rest as
+// written: two paths of one file, existing or not, resolve alike.
 std::string Resolved(const std::string& path)
 {
     std::error_code failure;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), failure);
+    const std::filesystem::path resolved =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(TargetOf(path)), failure);
     return failure ? path : resolved.string();
-}
-
-// Where a file written for path really goes: the file a link names, else path itself.
-std::string TargetOf(const std::string& path)
-{
-    struct stat status
-    {
-    };
-    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
-    {
-        char target[PATH_MAX];
-        if (::realpath(path.c_str(), target) != nullptr)
-        {
-            return target;
-        }
-    }
-    return path;
 }
 
 std::string FolderOf(const std::string& path)
@@ -81,10 +90,12 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A new temporary file beside target (".NAME.XXXXXX"), or -1 with errno set.
+// A new temporary file beside target (".NAME.XXXXXX"), or -1 with errno set. A name too long to
+// take the eight characters added is cut short, so that a file of any name can be replaced.
 int MakeTemporaryBeside(const std::string& target, std::string& temporary)
 {
-    std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
+    const std::string pattern =
+        FolderOf(target) + "/." + NameOf(target).substr(0, NAME_MAX - std::strlen("..XXXXXX")) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -150,6 +161,12 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
         why = "it is not a regular file";
         return false;
     }
+    // A file that does not take writes (made read-only) is not replaced either.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+    {
+        why = std::strerror(errno);
+        return false;
+    }
     std::string temporary;
     const int fd = MakeTemporaryBeside(target, temporary);
     if (fd < 0)
@@ -180,6 +197,11 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
 bool CanMakeFileBeside(const std::string& path, std::string& why, const std::string& folderToBeMade)
 {
     const std::string target = TargetOf(path);
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    {
+        why = std::strerror(errno);
+        return false;
+    }
     const std::string folder = FolderOf(target);
     if (!folderToBeMade.empty() && ::access(folder.c_str(), F_OK) != 0 && Resolved(folder) == Resolved(folderToBeMade))
     {

@@ -8,17 +8,17 @@ namespace
 constexpr uint64_t kNanosecondsPerMillisecond = 1000000;
 }
 
-DWORD PollingAwareClock::Read(INanosecondSource& _source)
+DWORD PollingAwareClock::Read(INanosecondSource& source)
 {
-    uint64_t millisecond = _source.Now() / kNanosecondsPerMillisecond;
+    uint64_t millisecond = source.Now() / kNanosecondsPerMillisecond;
     if (millisecond == m_lastMillisecond && ++m_readingsOfLast >= kPollingReadings)
     {
         // Nothing can change before the next boundary: wait for it there instead of here. The
         // source may wake early only by its own fault; the loop keeps the reading monotonic.
         do
         {
-            _source.SleepUntil((m_lastMillisecond + 1) * kNanosecondsPerMillisecond);
-            millisecond = _source.Now() / kNanosecondsPerMillisecond;
+            source.SleepUntil((m_lastMillisecond + 1) * kNanosecondsPerMillisecond);
+            millisecond = source.Now() / kNanosecondsPerMillisecond;
         } while (millisecond == m_lastMillisecond);
     }
     if (millisecond != m_lastMillisecond)

@@ -32,7 +32,7 @@ public:
     static constexpr unsigned kPollingReadings = 16;
 
     // The low 32 bits of the source's milliseconds, wrapping as timeGetTime does.
-    DWORD Read(INanosecondSource& _source);
+    DWORD Read(INanosecondSource& source);
 
 private:
     uint64_t m_lastMillisecond = UINT64_MAX;

@@ -46,6 +46,7 @@ enum class Fixture
     LongLine,    // long.script, whose second line is longer than a line may be
     NulInLine,   // nul.script, a line with a NUL byte in it
     HardLink,    // link.png, a second name of keep.png
+    MissingLink, // link.png, a link to new.script, which does not exist
     OutFifo,     // out/console.txt, a FIFO
     CaptureLast, // capture.script, capturing "shot" (out/shot.png)
     OutIsAFile,  // plain, a regular file
@@ -76,6 +77,9 @@ void Make(Fixture fixture, const fs::path& folder)
         return;
     case Fixture::HardLink:
         fs::create_hard_link(folder / "keep.png", folder / "link.png");
+        return;
+    case Fixture::MissingLink:
+        fs::create_symlink("new.script", folder / "link.png");
         return;
     case Fixture::OutFifo:
         fs::create_directory(folder / "out");
@@ -188,6 +192,11 @@ const Case kCases[] = {
      {{"QUORVANE_RECORD", "link.png"}},
      "QUORVANE_LAST_FRAME (keep.png) and QUORVANE_RECORD (link.png) name the same file; each output needs a file of "
      "its own."},
+    {"RecordingAndLastFrameOneFileThroughALinkToAMissingFile",
+     Fixture::MissingLink,
+     {{"QUORVANE_RECORD", "new.script"}, {"QUORVANE_LAST_FRAME", "link.png"}},
+     "QUORVANE_LAST_FRAME (link.png) and QUORVANE_RECORD (new.script) name the same file; each output needs a file "
+     "of its own."},
     {"RecordingOverTheScript",
      Fixture::None,
      {{"QUORVANE_RECORD", "run.script"}},

@@ -471,31 +471,31 @@ TEST_F(Pacing, AFrameThatTookLongerDoesNotWaitAndTheNextIsNotShortened)
 // ---- the controls text ---------------------------------------------------------------------
 
 // A key named in brackets in the controls text, as its virtual-key code; 0 for a name that is none.
-WPARAM KeyNamed(const std::string& _name)
+WPARAM KeyNamed(const std::string& name)
 {
-    if (_name == "ENTER")
+    if (name == "ENTER")
     {
         return VK_RETURN;
     }
-    if (_name.size() == 7 && _name.compare(0, 6, "NumPad") == 0 && _name[6] >= '0' && _name[6] <= '9')
+    if (name.size() == 7 && name.compare(0, 6, "NumPad") == 0 && name[6] >= '0' && name[6] <= '9')
     {
-        return static_cast<WPARAM>(VK_NUMPAD0 + (_name[6] - '0'));
+        return static_cast<WPARAM>(VK_NUMPAD0 + (name[6] - '0'));
     }
-    if (_name.size() == 1 && _name[0] >= 'A' && _name[0] <= 'Z')
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
     {
-        return static_cast<WPARAM>(_name[0]);
+        return static_cast<WPARAM>(name[0]);
     }
     return 0;
 }
 
 // Everything a key can change: the orbit, the chain's start point and target, and (by a solve)
 // its joint.
-std::vector<float> KeyEffects(const cApplication& _app)
+std::vector<float> KeyEffects(const cApplication& app)
 {
-    const cChain& chain = *_app.m_chain;
-    return {_app.m_cameraRadius, _app.m_cameraAngle, _app.m_cameraHeight, chain.m_start.x,
-            chain.m_start.y,     chain.m_start.z,    chain.m_target.x,    chain.m_target.y,
-            chain.m_target.z,    chain.m_joint.x,    chain.m_joint.y,     chain.m_joint.z};
+    const cChain& chain = *app.m_chain;
+    return {app.m_cameraRadius, app.m_cameraAngle, app.m_cameraHeight, chain.m_start.x,
+            chain.m_start.y,    chain.m_start.z,   chain.m_target.x,   chain.m_target.y,
+            chain.m_target.z,   chain.m_joint.x,   chain.m_joint.y,    chain.m_joint.z};
 }
 
 using Controls = InProcessApp;

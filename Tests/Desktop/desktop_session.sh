@@ -70,9 +70,10 @@ wait_until() {
     return 1
 }
 
-start_desktop() {
+# The private X server alone; DISPLAY names it.
+start_xserver() {
     local tool
-    for tool in Xvfb openbox xdotool import convert xclip xprop xwininfo xdpyinfo xset python3; do
+    for tool in Xvfb xdotool import convert xclip xprop xwininfo xdpyinfo xset python3; do
         command -v "$tool" >/dev/null || fail "$tool is missing: install the packages of tools/deps/desktop.txt"
     done
     mkdir -p "$OUTPUT_DIR"
@@ -93,12 +94,40 @@ start_desktop() {
     export DISPLAY=":$DESKTOP_DISPLAY"
     log "X server on $DISPLAY"
     wait_until 10 xdpyinfo -display "$DISPLAY" || fail "the X server on $DISPLAY did not start"
+}
+
+start_desktop() {
+    command -v openbox >/dev/null || fail "openbox is missing: install the packages of tools/deps/desktop.txt"
+    start_xserver
     # A window manager gives the windows their captions, close boxes and the keyboard focus.
     openbox --sm-disable >"$OUTPUT_DIR/openbox.txt" 2>&1 &
     wm_pid=$!
     wait_until 10 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
     # Num Lock on, as the keypad keys of the program need it.
     if ! xset q 2>/dev/null | grep -q "Num Lock: *on"; then xdotool key Num_Lock; fi
+}
+
+# A Wayland desktop: weston nested in the private X server (its output is one X window, which
+# xdotool drives and the screenshots read), with its desktop shell: windows with captions and
+# close boxes drawn by their programs, and the keyboard focus given to each new window. Sets
+# WAYLAND_SOCKET_NAME; programs started with wayland_env run on it, without a DISPLAY of their
+# own. WAYLAND_BACKEND=headless-backend.so gives a compositor with no input devices instead.
+start_wayland() {
+    command -v weston >/dev/null || fail "weston is missing: install the packages of tools/deps/desktop.txt"
+    start_xserver
+    local runtime="$OUTPUT_DIR/runtime" backend=${WAYLAND_BACKEND:-x11-backend.so}
+    rm -rf "$runtime"
+    mkdir -m 0700 "$runtime"
+    WAYLAND_SOCKET_NAME=quorvane-$$
+    XDG_RUNTIME_DIR=$runtime weston --backend="$backend" --shell=desktop-shell.so --width=1260 --height=1000 \
+        --socket="$WAYLAND_SOCKET_NAME" --idle-time=0 >"$OUTPUT_DIR/weston.txt" 2>&1 &
+    wm_pid=$!
+    wait_until 20 "[ -S '$runtime/$WAYLAND_SOCKET_NAME' ]" || fail "weston did not start"
+    sleep 1 # its shell's panel and background
+    # Keys go to the X window under the pointer: weston's.
+    xdotool mousemove 630 500
+    wayland_env=(-u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" GDK_BACKEND=wayland)
+    log "weston ($backend) on $DISPLAY, socket $WAYLAND_SOCKET_NAME"
 }
 
 start_program() {

@@ -11,6 +11,10 @@ onto the screenshot through the client rectangle.
   probe.py count SHOT CLIENT BOX CLASS  how many pixels of CLASS lie in BOX
   probe.py diff SHOT1 SHOT2 CLIENT BOX  how many pixels differ between two shots in BOX
   probe.py rgb SHOT X Y                 the colour of one screen pixel, "r g b"
+  probe.py colour-count SHOT R G B      how many pixels of the shot have exactly that colour
+  probe.py scene SHOT                   where the scene's background lies in the shot: the
+                                        bounding box of its pixels, "x y w h" (the client area
+                                        of a window that shows the program's frames)
   probe.py dialog-text SHOT X Y W H     the text of the edit fields (white boxes) of the dialog
                                         whose content is at X,Y (W x H) and of the label left of
                                         each: one line per edit, top to bottom,
@@ -98,6 +102,27 @@ def client_rect(image, x, y, w, h):
         if all(near(image.rgb(column - d, row) or (0, 0, 0), BACKGROUND) for d in (0, 3, 6)):
             return x, row, w, y + h - row
     raise SystemExit("no scene background found in the window at %d,%d %dx%d" % (x, y, w, h))
+
+
+def scene_rect(image):
+    """The bounding box of the pixels near the scene's background colour, if there are many."""
+    rows, columns, count = [], [], 0
+    for yy in range(0, image.height):
+        row = image.pixels[3 * yy * image.width:3 * (yy + 1) * image.width]
+        found = [xx for xx in range(0, image.width, 4) if near(tuple(row[3 * xx:3 * xx + 3]), BACKGROUND, 4)]
+        if found:
+            rows.append(yy)
+            columns += [found[0], found[-1]]
+            count += len(found)
+    if count < 10000:
+        raise SystemExit("no scene in the shot")
+    x0, x1 = min(columns), max(columns)
+    # The box grows to the exact edges: the search looked at every fourth column only.
+    while x0 > 0 and near(image.rgb(x0 - 1, rows[len(rows) // 2]) or (0, 0, 0), BACKGROUND, 4):
+        x0 -= 1
+    while x1 + 1 < image.width and near(image.rgb(x1 + 1, rows[len(rows) // 2]) or (0, 0, 0), BACKGROUND, 4):
+        x1 += 1
+    return x0, rows[0], x1 - x0 + 1, rows[-1] - rows[0] + 1
 
 
 def dark(rgb):
@@ -189,6 +214,13 @@ def main(argv):
     elif command == "dialog-text":
         image = Image(argv[2])
         print("\n".join(dialog_text(image, *(int(v) for v in argv[3:7]))))
+    elif command == "colour-count":
+        image = Image(argv[2])
+        wanted = bytes(int(v) for v in argv[3:6])
+        print(sum(1 for i in range(0, len(image.pixels) - 2, 3) if image.pixels[i:i + 3] == wanted))
+    elif command == "scene":
+        image = Image(argv[2])
+        print("%d %d %d %d" % scene_rect(image))
     elif command == "rgb":
         image = Image(argv[2])
         print("%d %d %d" % image.rgb(int(argv[3]), int(argv[4])))

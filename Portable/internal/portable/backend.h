@@ -1,6 +1,6 @@
 // The backend: what lies below the portable Win32 layer. A backend supplies the user's input and
-// shows what the layer asks it to show; it never sees the program. Two exist: the desktop (GTK)
-// and the headless one (scripted input, virtual clock, frames to PNG).
+// shows what the layer asks it to show; it never sees the program. Three exist: the desktop
+// (GTK), the headless one (scripted input, virtual clock, frames to PNG) and the web page's.
 //
 // Contract
 // - The Win32 layer is authoritative. It owns every window, its text, enabled and visible
@@ -138,4 +138,7 @@ IBackend* StartHeadlessBackend(std::string& error);
 // The desktop backend (built when GTK is available: QUORVANE_HAVE_DESKTOP_BACKEND is then
 // defined for Portable/entry). nullptr with a message in error when no display can be opened.
 IBackend* StartDesktopBackend(std::string& error);
+// The web page's backend (built for the page's WebAssembly module: QUORVANE_HAVE_BROWSER_BACKEND
+// is then defined for Portable/entry, where it takes the desktop's place). Never fails.
+IBackend* StartBrowserBackend(std::string& error);
 } // namespace portable

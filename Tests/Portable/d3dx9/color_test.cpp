@@ -9,9 +9,9 @@
 namespace
 {
 // One channel through the conversion, placed in the blue byte.
-DWORD Blue(float _channel)
+DWORD Blue(float channel)
 {
-    return static_cast<DWORD>(D3DXCOLOR(0, 0, _channel, 0));
+    return static_cast<DWORD>(D3DXCOLOR(0, 0, channel, 0));
 }
 
 TEST(ColorConversion, EachChannelIsClampedAndRounded)

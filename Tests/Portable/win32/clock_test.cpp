@@ -55,15 +55,15 @@ struct Wait
 {
     std::vector<DWORD> readings;
 };
-Wait BusyWait17(PollingAwareClock& _clock, INanosecondSource& _source)
+Wait BusyWait17(PollingAwareClock& clock, INanosecondSource& source)
 {
     Wait wait;
-    const DWORD start = _clock.Read(_source);
+    const DWORD start = clock.Read(source);
     wait.readings.push_back(start);
     DWORD now;
     do
     {
-        now = _clock.Read(_source);
+        now = clock.Read(source);
         wait.readings.push_back(now);
     } while (static_cast<DWORD>(now - start) < 17);
     return wait;

@@ -1,0 +1,24 @@
+# The web page's backend (browser_*.cpp), for the page's WebAssembly module. The description of
+# the menu and the dialogs for the page (browser_describe.cpp) is plain C++ and is built on every
+# platform, so that its tests run natively: `portable_browser_describe`. The rest calls into the
+# page and is built with emscripten only: `portable_backend_browser`. Programs that link it get
+# QUORVANE_HAVE_BROWSER_BACKEND, which tells the portable main (Portable/entry/main.cpp) that
+# StartBrowserBackend stands in for the desktop. The page itself (index.html, its scripts and
+# style) is in Web/page/.
+add_library(portable_browser_describe STATIC ${CMAKE_CURRENT_LIST_DIR}/browser_describe.cpp)
+target_include_directories(portable_browser_describe PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(portable_browser_describe PUBLIC portable_internal PRIVATE quorvane_warnings)
+
+if(NOT EMSCRIPTEN)
+    return()
+endif()
+add_library(portable_backend_browser STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/browser_backend.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/browser_clock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/browser_page.cpp)
+# The clock builds on the window system's polling guard (Portable/win32/polling_clock.h).
+target_include_directories(portable_backend_browser PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(portable_backend_browser
+    PUBLIC portable_internal portable_win32 portable_graphics portable_browser_describe
+    PRIVATE quorvane_warnings)
+target_compile_definitions(portable_backend_browser INTERFACE QUORVANE_HAVE_BROWSER_BACKEND)

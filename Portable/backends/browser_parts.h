@@ -1,0 +1,89 @@
+// The pieces of the browser backend, shared between its browser_*.cpp files only. The backend
+// runs inside the page's WebAssembly module: what the window system shows goes to the page's
+// script (Web/page/session.js) through the calls below, and what the user does there
+// comes back as input events that the backend takes from the page's queue while it pumps.
+#pragma once
+
+#include "portable/backend.h"
+#include "portable/resource_script.h"
+
+#include <cstdint>
+#include <string>
+
+namespace portable::browser
+{
+// ---- browser_describe.cpp: what the page is told, as JSON ----------------------------------
+
+// A string as a JSON string literal; 8-bit characters above 127 are taken as Windows-1252
+// (the program's strings) and written as \u escapes.
+std::string JsonString(const std::string& text);
+// The menu bar: [{"text":"File","items":[{"text":"New Chain","id":40001},{"separator":true},...]}].
+// Texts are as the script writes them ('&' marks a mnemonic).
+std::string DescribeMenu(const resources::Menu& menu);
+// A dialog built from its template; controls[i] is the window of layout.controls[i]:
+// {"caption","width","height","fontFace","fontSize","controls":[{"kind","id","window","text",
+//  "x","y","width","height","tabStop","default","limit","labelFor"}]}, sizes in dialog units.
+// An edit's "limit" is the most characters the user can type into it; a label's "labelFor" is
+// the window of the edit it names (the edit on its row, to its right), or 0.
+std::string DescribeDialog(const DialogInfo& info);
+
+// The most characters a user can type into an edit that the program never limited (Windows'
+// default for an edit control).
+constexpr int kDefaultEditLimit = 32767;
+
+// ---- browser_page.cpp: calls into the page (each returns at once, except the two waits) ------
+
+namespace page
+{
+// Readies the calls below; once, before any of them.
+void Start();
+void WindowCreated(uintptr_t window, const std::string& title, const std::string& menuJson);
+void WindowTitle(uintptr_t window, const std::string& title);
+void WindowEnabled(uintptr_t window, bool enabled);
+void WindowDestroyed(uintptr_t window);
+void DialogOpened(uintptr_t dialog, const std::string& json);
+void DialogClosed(uintptr_t dialog);
+void ControlText(uintptr_t control, const std::string& text);
+void MessageBoxOpened(uintptr_t box, const std::string& text, const std::string& caption, unsigned type);
+void MessageBoxClosed(uintptr_t box);
+void ConsoleOpened(const std::string& title);
+void ConsoleTitle(const std::string& title);
+void ConsoleText(const char* bytes, int length);
+void ConsoleClosed();
+// rgba: width * height pixels, 4 bytes each (red, green, blue, alpha), rows top to bottom.
+// startedAt: the page's clock (Now) when the backend began to convert the frame.
+void Present(const uint8_t* rgba, int width, int height, double startedAt);
+
+// One input event from the page's queue; false when the queue is empty.
+struct InputEvent
+{
+    enum Kind
+    {
+        Key = 1,          // a: virtual-key code, b: 0 down, 1 repeat, 2 up
+        Menu = 2,         // a: command id
+        Button = 3,       // window: the dialog, a: button id, b: the button's window
+        DialogEscape = 4, // window: the dialog or message box
+        DialogClose = 5,  // window: the dialog or message box (its close box)
+        EditText = 6,     // window: the edit; text: its whole new text
+        MessageBoxOk = 7, // window: the message box
+        ConsoleClose = 8, // the console's close box
+        CloseMain = 9     // the page asks the main window to close (it is going away)
+    };
+    int kind = 0;
+    uintptr_t window = 0;
+    uint32_t a = 0;
+    uint32_t b = 0;
+    std::string text;
+};
+bool TakeInput(InputEvent& out);
+// Waits, letting the page run, until an input event is queued.
+void WaitForInput();
+// Lets the page run (paint, handle events) until at least the page's clock reads this many
+// milliseconds, and for one turn of its event loop in any case. precise: wake as soon after that
+// moment as the page can (its last stretch is spent in short turns of the event loop), rather
+// than whenever its timer fires.
+void SleepUntil(double milliseconds, bool precise);
+// The page's clock: milliseconds since the page started, with sub-millisecond fractions.
+double Now();
+} // namespace page
+} // namespace portable::browser

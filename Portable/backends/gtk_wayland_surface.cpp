@@ -1,0 +1,543 @@
+// GTK 3 desktop backend: the client area's frames on a Wayland display.
+// Implements WaylandFrameSurface of gtk_parts.h: a desynchronised sub-surface of the window's
+// surface, over the client area, that shows each frame from buffers of shared memory, committed
+// with the frame's damage before Present returns.
+//
+// Why not GTK's own drawing: GDK on Wayland commits the window's surface only in its frame
+// clock's after-paint phase, and freezes that clock after each commit until the compositor's
+// frame callback comes back. Drawn from Present with gdk_window_begin_draw_frame, a frame is
+// attached but never committed until something else wakes the clock (a focus change), so the
+// window stays frozen; drawn through the clock instead, each frame waits for the compositor's
+// pace, and for nothing at all while the compositor holds back callbacks (a window out of
+// sight). GDK also copies the whole previous buffer into every new one. The sub-surface is ours:
+// its commits take effect at once, carry exactly the changed region, and wait for nobody.
+//
+// Buffers: the compositor owns a committed buffer until it releases it, so frames go into
+// whichever buffer is free (a third one is made when both are busy). Each buffer remembers the
+// region it lacks of the newest frame, so that only what changed is ever scaled into it. The
+// surface takes no input (an empty input region): pointer events fall through to the window.
+#include "gtk_parts.h"
+
+#include <gdk/gdk.h>
+
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#include <wayland-client.h>
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#endif
+
+namespace portable::gtk
+{
+#ifdef GDK_WINDOWING_WAYLAND
+namespace
+{
+constexpr int kMostBuffers = 3;
+// How long a frame may wait for the compositor to give a buffer back: well inside one frame.
+constexpr int kBufferWaitMilliseconds = 8;
+
+struct ShmBuffer
+{
+    wl_buffer* buffer = nullptr;
+    uint32_t* pixels = nullptr;
+    size_t bytes = 0;
+    int width = 0, height = 0;         // in buffer pixels
+    bool busy = false;                 // the compositor holds it
+    cairo_region_t* lacking = nullptr; // where it differs from the newest frame
+
+    ~ShmBuffer()
+    {
+        if (buffer != nullptr)
+        {
+            wl_buffer_destroy(buffer);
+        }
+        if (pixels != nullptr)
+        {
+            munmap(pixels, bytes);
+        }
+        if (lacking != nullptr)
+        {
+            cairo_region_destroy(lacking);
+        }
+    }
+};
+
+void OnRelease(void* data, wl_buffer*)
+{
+    static_cast<ShmBuffer*>(data)->busy = false;
+}
+
+const wl_buffer_listener kBufferListener = {OnRelease};
+
+cairo_region_t* WholeRegion(int width, int height)
+{
+    const cairo_rectangle_int_t whole{0, 0, width, height};
+    return cairo_region_create_rectangle(&whole);
+}
+} // namespace
+
+struct WaylandFrameSurface::State
+{
+    wl_display* display = nullptr;
+    wl_event_queue* queue = nullptr; // ours, apart from GDK's, for the objects below
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+    wl_shm* shm = nullptr;
+    wl_surface* parent = nullptr; // the window's surface (GDK's) that ours sits on
+    wl_surface* surface = nullptr;
+    wl_subsurface* subsurface = nullptr;
+    int x = 0, y = 0;          // in the parent surface
+    int width = 0, height = 0; // the client area, in surface units
+    int scale = 1;
+    std::vector<std::unique_ptr<ShmBuffer>> buffers;
+    cairo_region_t* unshown = nullptr; // changed since the last commit, in buffer pixels
+    NearestScale across, down;
+
+    ~State()
+    {
+        DropSurface();
+        buffers.clear();
+        if (unshown != nullptr)
+        {
+            cairo_region_destroy(unshown);
+        }
+        if (shm != nullptr)
+        {
+            wl_shm_destroy(shm);
+        }
+        if (subcompositor != nullptr)
+        {
+            wl_subcompositor_destroy(subcompositor);
+        }
+        if (compositor != nullptr)
+        {
+            wl_compositor_destroy(compositor);
+        }
+        if (registry != nullptr)
+        {
+            wl_registry_destroy(registry);
+        }
+        if (display != nullptr)
+        {
+            wl_display_flush(display);
+        }
+        if (queue != nullptr)
+        {
+            wl_event_queue_destroy(queue);
+        }
+    }
+
+    void DropSurface()
+    {
+        if (subsurface != nullptr)
+        {
+            wl_subsurface_destroy(subsurface);
+            subsurface = nullptr;
+        }
+        if (surface != nullptr)
+        {
+            wl_surface_destroy(surface);
+            surface = nullptr;
+        }
+        parent = nullptr;
+    }
+
+    static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
+    {
+        auto* self = static_cast<State*>(data);
+        if (std::strcmp(interface, wl_compositor_interface.name) == 0 && self->compositor == nullptr)
+        {
+            // Version 4 damages in buffer pixels.
+            self->compositor = static_cast<wl_compositor*>(
+                wl_registry_bind(registry, name, &wl_compositor_interface, std::min<uint32_t>(version, 4)));
+        }
+        else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 && self->subcompositor == nullptr)
+        {
+            self->subcompositor =
+                static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+        }
+        else if (std::strcmp(interface, wl_shm_interface.name) == 0 && self->shm == nullptr)
+        {
+            self->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        }
+    }
+    static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
+
+    bool Connect(wl_display* gdkDisplay)
+    {
+        display = gdkDisplay;
+        queue = wl_display_create_queue(display);
+        if (queue == nullptr)
+        {
+            return false;
+        }
+        auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+        if (wrapped == nullptr)
+        {
+            return false;
+        }
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+        registry = wl_display_get_registry(wrapped);
+        wl_proxy_wrapper_destroy(wrapped);
+        static const wl_registry_listener listener = {OnGlobal, OnGlobalRemove};
+        wl_registry_add_listener(registry, &listener, this);
+        return wl_display_roundtrip_queue(display, queue) >= 0 && compositor != nullptr && subcompositor != nullptr &&
+               shm != nullptr;
+    }
+
+    // The releases that have arrived; with a wait, until one arrives or the time is up.
+    void TakeEvents(int waitMilliseconds)
+    {
+        wl_display_dispatch_queue_pending(display, queue);
+        if (waitMilliseconds <= 0)
+        {
+            return;
+        }
+        while (wl_display_prepare_read_queue(display, queue) != 0)
+        {
+            wl_display_dispatch_queue_pending(display, queue);
+        }
+        wl_display_flush(display);
+        pollfd ready{wl_display_get_fd(display), POLLIN, 0};
+        if (poll(&ready, 1, waitMilliseconds) > 0)
+        {
+            wl_display_read_events(display);
+        }
+        else
+        {
+            wl_display_cancel_read(display);
+        }
+        wl_display_dispatch_queue_pending(display, queue);
+    }
+
+    // Our surface on `windowSurface`, made afresh when the window's surface is a new one. The
+    // sub-surface and its place take effect with the window's next commit, which GTK makes when
+    // it repaints: the caller asks for that.
+    bool Attach(wl_surface* windowSurface, bool& remade)
+    {
+        remade = false;
+        if (windowSurface == parent && surface != nullptr)
+        {
+            return true;
+        }
+        DropSurface();
+        surface = wl_compositor_create_surface(compositor);
+        if (surface == nullptr)
+        {
+            return false;
+        }
+        subsurface = wl_subcompositor_get_subsurface(subcompositor, surface, windowSurface);
+        if (subsurface == nullptr)
+        {
+            DropSurface();
+            return false;
+        }
+        wl_subsurface_set_desync(subsurface);
+        wl_subsurface_set_position(subsurface, x, y);
+        wl_region* nothing = wl_compositor_create_region(compositor);
+        wl_surface_set_input_region(surface, nothing);
+        wl_region_destroy(nothing);
+        wl_surface_set_buffer_scale(surface, scale);
+        parent = windowSurface;
+        remade = true;
+        return true;
+    }
+
+    void SetOpaque()
+    {
+        wl_region* opaque = wl_compositor_create_region(compositor);
+        wl_region_add(opaque, 0, 0, width, height);
+        wl_surface_set_opaque_region(surface, opaque);
+        wl_region_destroy(opaque);
+    }
+
+    std::unique_ptr<ShmBuffer> MakeBuffer(int bufferWidth, int bufferHeight)
+    {
+        auto made = std::make_unique<ShmBuffer>();
+        made->width = bufferWidth;
+        made->height = bufferHeight;
+        made->bytes = static_cast<size_t>(bufferWidth) * static_cast<size_t>(bufferHeight) * sizeof(uint32_t);
+        const int fd = memfd_create("quorvane-frame", MFD_CLOEXEC);
+        if (fd < 0)
+        {
+            return nullptr;
+        }
+        if (ftruncate(fd, static_cast<off_t>(made->bytes)) != 0)
+        {
+            close(fd);
+            return nullptr;
+        }
+        void* mapped = mmap(nullptr, made->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (mapped == MAP_FAILED)
+        {
+            close(fd);
+            return nullptr;
+        }
+        made->pixels = static_cast<uint32_t*>(mapped);
+        wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(made->bytes));
+        made->buffer =
+            wl_shm_pool_create_buffer(pool, 0, bufferWidth, bufferHeight, bufferWidth * 4, WL_SHM_FORMAT_XRGB8888);
+        wl_shm_pool_destroy(pool);
+        close(fd);
+        if (made->buffer == nullptr)
+        {
+            return nullptr;
+        }
+        wl_buffer_add_listener(made->buffer, &kBufferListener, made.get());
+        made->lacking = WholeRegion(bufferWidth, bufferHeight);
+        return made;
+    }
+
+    // A buffer of the size that the compositor does not hold, made if need be; null if none
+    // comes free in time.
+    ShmBuffer* FreeBuffer(int bufferWidth, int bufferHeight)
+    {
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            TakeEvents(attempt == 0 ? 0 : kBufferWaitMilliseconds);
+            // Buffers of an old size go once the compositor has let them go.
+            buffers.erase(std::remove_if(buffers.begin(), buffers.end(),
+                                         [&](const std::unique_ptr<ShmBuffer>& buffer) {
+                                             return !buffer->busy &&
+                                                    (buffer->width != bufferWidth || buffer->height != bufferHeight);
+                                         }),
+                          buffers.end());
+            for (auto& buffer : buffers)
+            {
+                if (!buffer->busy)
+                {
+                    return buffer.get();
+                }
+            }
+            if (static_cast<int>(buffers.size()) < kMostBuffers + 1)
+            {
+                auto made = MakeBuffer(bufferWidth, bufferHeight);
+                if (made != nullptr)
+                {
+                    buffers.push_back(std::move(made));
+                    return buffers.back().get();
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // Scales the frame's pixels into the buffer wherever it lacks the frame.
+    void Fill(ShmBuffer& buffer, const FrameView& frame)
+    {
+        const int count = cairo_region_num_rectangles(buffer.lacking);
+        for (int i = 0; i < count; ++i)
+        {
+            cairo_rectangle_int_t box;
+            cairo_region_get_rectangle(buffer.lacking, i, &box);
+            for (int y = box.y; y < box.y + box.height; ++y)
+            {
+                const uint32_t* source =
+                    frame.pixels + static_cast<size_t>(down.SourceOf(y)) * static_cast<size_t>(frame.pitch);
+                uint32_t* target = buffer.pixels + static_cast<size_t>(y) * static_cast<size_t>(buffer.width);
+                for (int x = box.x; x < box.x + box.width; ++x)
+                {
+                    target[x] = source[across.SourceOf(x)];
+                }
+            }
+        }
+        cairo_region_destroy(buffer.lacking);
+        buffer.lacking = cairo_region_create();
+    }
+
+    // The changes in buffer pixels: where a buffer showing the previous frame now lacks one.
+    cairo_region_t* ChangedRegion(const FrameChanges& changes, int bufferWidth, int bufferHeight) const
+    {
+        if (changes.all)
+        {
+            return WholeRegion(bufferWidth, bufferHeight);
+        }
+        cairo_region_t* region = cairo_region_create();
+        for (const FrameBox& box : changes.boxes)
+        {
+            const int left = across.FirstShowing(box.left);
+            const int right = across.FirstShowing(box.right);
+            const int top = down.FirstShowing(box.top);
+            const int bottom = down.FirstShowing(box.bottom);
+            if (left < right && top < bottom)
+            {
+                const cairo_rectangle_int_t rectangle{left, top, right - left, bottom - top};
+                cairo_region_union_rectangle(region, &rectangle);
+            }
+        }
+        return region;
+    }
+};
+
+std::unique_ptr<WaylandFrameSurface> WaylandFrameSurface::ForWidget(GtkWidget* client)
+{
+    GdkDisplay* display = client != nullptr ? gtk_widget_get_display(client) : nullptr;
+    if (display == nullptr || !GDK_IS_WAYLAND_DISPLAY(display))
+    {
+        return nullptr;
+    }
+    auto state = std::make_unique<State>();
+    if (!state->Connect(gdk_wayland_display_get_wl_display(display)))
+    {
+        return nullptr;
+    }
+    std::unique_ptr<WaylandFrameSurface> made(new WaylandFrameSurface(client));
+    made->m_state = std::move(state);
+    return made;
+}
+
+WaylandFrameSurface::WaylandFrameSurface(GtkWidget* client) : m_client(client) {}
+
+WaylandFrameSurface::~WaylandFrameSurface() = default;
+
+void WaylandFrameSurface::Drop()
+{
+    m_state->DropSurface();
+    wl_display_flush(m_state->display);
+}
+
+bool WaylandFrameSurface::Show(const FrameView& frame, const FrameChanges& changes, uint64_t* pixels)
+{
+    *pixels = 0;
+    State& state = *m_state;
+    if (!gtk_widget_get_mapped(m_client) || frame.pixels == nullptr)
+    {
+        return false;
+    }
+    GtkWidget* top = gtk_widget_get_toplevel(m_client);
+    GdkWindow* topWindow = gtk_widget_get_window(top);
+    GdkWindow* clientWindow = gtk_widget_get_window(m_client);
+    wl_surface* windowSurface = topWindow != nullptr ? gdk_wayland_window_get_wl_surface(topWindow) : nullptr;
+    if (windowSurface == nullptr || clientWindow == nullptr)
+    {
+        return false;
+    }
+    // The client area in the window's surface: its window's place in the toplevel's.
+    int x = 0, y = 0;
+    for (GdkWindow* window = clientWindow; window != nullptr && window != topWindow;
+         window = gdk_window_get_parent(window))
+    {
+        int wx = 0, wy = 0;
+        gdk_window_get_position(window, &wx, &wy);
+        x += wx;
+        y += wy;
+    }
+    const int width = gtk_widget_get_allocated_width(m_client);
+    const int height = gtk_widget_get_allocated_height(m_client);
+    const int scale = std::max(gtk_widget_get_scale_factor(m_client), 1);
+    if (width <= 0 || height <= 0)
+    {
+        return false;
+    }
+    const bool moved = x != state.x || y != state.y;
+    const bool resized = width != state.width || height != state.height || scale != state.scale;
+    state.x = x;
+    state.y = y;
+    state.width = width;
+    state.height = height;
+    state.scale = scale;
+    bool remade = false;
+    if (!state.Attach(windowSurface, remade))
+    {
+        return false;
+    }
+    const int bufferWidth = width * scale;
+    const int bufferHeight = height * scale;
+    if (state.across.Source() != frame.width || state.across.Target() != bufferWidth)
+    {
+        state.across = NearestScale(frame.width, bufferWidth);
+    }
+    if (state.down.Source() != frame.height || state.down.Target() != bufferHeight)
+    {
+        state.down = NearestScale(frame.height, bufferHeight);
+    }
+    if (moved && !remade)
+    {
+        wl_subsurface_set_position(state.subsurface, x, y);
+    }
+    if (resized || remade)
+    {
+        wl_surface_set_buffer_scale(state.surface, scale);
+        state.SetOpaque();
+    }
+    if (moved || remade)
+    {
+        // The window's next commit places the sub-surface: GTK makes it when it repaints.
+        gtk_widget_queue_draw(m_client);
+    }
+
+    // Every buffer, and the screen, now lack what changed.
+    const FrameChanges everything{true, {}};
+    cairo_region_t* changed = state.ChangedRegion(resized || remade ? everything : changes, bufferWidth, bufferHeight);
+    for (auto& buffer : state.buffers)
+    {
+        cairo_region_union(buffer->lacking, changed);
+    }
+    if (state.unshown == nullptr)
+    {
+        state.unshown = cairo_region_create();
+    }
+    cairo_region_union(state.unshown, changed);
+    cairo_region_destroy(changed);
+
+    ShmBuffer* buffer = state.FreeBuffer(bufferWidth, bufferHeight);
+    if (buffer == nullptr)
+    {
+        return false; // the compositor holds every buffer: the changes wait for the next frame
+    }
+    state.Fill(*buffer, frame);
+    wl_surface_attach(state.surface, buffer->buffer, 0, 0);
+    const bool bufferDamage = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(state.surface)) >= 4;
+    const int count = cairo_region_num_rectangles(state.unshown);
+    for (int i = 0; i < count; ++i)
+    {
+        cairo_rectangle_int_t box;
+        cairo_region_get_rectangle(state.unshown, i, &box);
+        *pixels += static_cast<uint64_t>(box.width) * static_cast<uint64_t>(box.height);
+        if (bufferDamage)
+        {
+            wl_surface_damage_buffer(state.surface, box.x, box.y, box.width, box.height);
+        }
+        else
+        {
+            // Surface units, rounded outwards.
+            const int left = box.x / scale, topEdge = box.y / scale;
+            wl_surface_damage(state.surface, left, topEdge, (box.x + box.width + scale - 1) / scale - left,
+                              (box.y + box.height + scale - 1) / scale - topEdge);
+        }
+    }
+    wl_surface_commit(state.surface);
+    buffer->busy = true;
+    cairo_region_destroy(state.unshown);
+    state.unshown = cairo_region_create();
+    wl_display_flush(state.display);
+    // A new sub-surface shows once the window's surface commits it too, in GTK's repaint at the
+    // next event pump: the first frame only is a frame late.
+    return true;
+}
+#else
+struct WaylandFrameSurface::State
+{
+};
+
+std::unique_ptr<WaylandFrameSurface> WaylandFrameSurface::ForWidget(GtkWidget*)
+{
+    return nullptr;
+}
+
+WaylandFrameSurface::WaylandFrameSurface(GtkWidget* client) : m_client(client) {}
+WaylandFrameSurface::~WaylandFrameSurface() = default;
+void WaylandFrameSurface::Drop() {}
+bool WaylandFrameSurface::Show(const FrameView&, const FrameChanges&, uint64_t* pixels)
+{
+    *pixels = 0;
+    return false;
+}
+#endif
+} // namespace portable::gtk

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A frame identical to the one on the screen is not painted, and a frame that differs from it in
+# one pixel is, on X11 (openbox) or on Wayland (weston): desktop_present_changes checks the
+# window's paints (and, on X11, the X server's damage reports), this script that the pixel
+# reaches the screen only with the frame that has it.
+#
+#   present_changes_test.sh x11|wayland DISPLAY_NUMBER PRESENT_CHANGES_PROGRAM OUTPUT_DIR
+set -u
+kind=$1
+DESKTOP_DISPLAY=$2
+PROGRAM=$3
+OUTPUT_DIR=$4/present_changes_$kind
+# shellcheck source=desktop_session.sh
+source "$(dirname "$0")/desktop_session.sh"
+
+program_env=()
+if [ "$kind" = wayland ]; then
+    start_wayland
+    program_env=("${wayland_env[@]}")
+else
+    start_desktop
+fi
+mkdir -p "$OUTPUT_DIR/probe"
+input="$OUTPUT_DIR/input"
+rm -f "$input"
+mkfifo "$input"
+env "${program_env[@]}" "$PROGRAM" "$OUTPUT_DIR/probe" <"$input" >"$OUTPUT_DIR/stdout.txt" 2>"$OUTPUT_DIR/stderr.txt" &
+program_pid=$!
+exec 3>"$input" # the program reads its go-aheads from here
+
+magenta() { "${probe[@]}" colour-count "$1" 255 0 255; }
+
+wait_until 20 "grep -qx identical '$OUTPUT_DIR/stdout.txt'" || fail "the identical frames were not shown"
+file=$(shot identical)
+[ "$(magenta "$file")" -eq 0 ] || fail "the magenta pixel shows before its frame"
+echo >&3
+wait_until 20 "grep -qx pixel '$OUTPUT_DIR/stdout.txt'" || fail "the one-pixel frame was not shown"
+file=$(shot pixel)
+count=$(magenta "$file")
+[ "$count" -ge 1 ] || fail "the one-pixel frame's magenta pixel is not on the screen"
+log "the magenta pixel shows as $count screen pixels"
+echo >&3
+exec 3>&-
+wait_exit 20 || fail "the test program did not end"
+cat "$OUTPUT_DIR/stderr.txt"
+[ "$program_rc" -eq 0 ] || fail "the test program found a fault (exit code $program_rc)"
+check_sanitizer_reports
+log "present_changes on $kind passed"

@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# The program on a Wayland desktop: weston nested in a private X server (start_wayland), the
+# program started with GDK_BACKEND=wayland and no DISPLAY of its own, driven with xdotool through
+# weston's X window and checked by screenshots of it and by the desktop probe.
+#
+#   wayland_test.sh SCENARIO DISPLAY_NUMBER PROGRAM OUTPUT_DIR
+#
+#   session  a held key moves the picture in step with the frames; the menu opens from the
+#            keyboard three times in a row; New Chain with typed lengths; the About box; the
+#            console with the solver's trace; the close box; no GTK warning on standard error
+#   no_seat  a compositor without input devices (weston's headless backend): the program runs
+#            and GTK prints no warning
+set -u
+scenario=$1
+DESKTOP_DISPLAY=$2
+PROGRAM=$3
+OUTPUT_DIR=$4/wayland_$scenario
+# shellcheck source=desktop_session.sh
+source "$(dirname "$0")/desktop_session.sh"
+
+half_joint_box="722,362,766,379" # the joint of a chain of lengths 0.5 and 0.5: (744, 384)
+gtk_warning="(Gtk|Gdk|GLib|GLib-GObject|GLib-GIO|Pango|Atk)-(CRITICAL|WARNING)"
+
+start_on_wayland() {
+    mkdir -p "$OUTPUT_DIR/probe"
+    rm -f "$OUTPUT_DIR/probe"/*
+    env "${wayland_env[@]}" QUORVANE_DESKTOP_PROBE="$OUTPUT_DIR/probe" "$PROGRAM" \
+        >"$OUTPUT_DIR/stdout.txt" 2>"$OUTPUT_DIR/stderr.txt" &
+    program_pid=$!
+}
+
+# The client area of the program's window in a screenshot, "x,y,w,h": where the scene's
+# background lies.
+scene_of() { "${probe[@]}" scene "$1" | tr ' ' ','; }
+
+# Pixels that differ between two shots inside the scene of the first.
+scene_diff() { "${probe[@]}" diff "$1" "$2" "$scene" 0,0,1024,768; }
+
+# A key pressed as a person presses it: held a moment. (Tapped in a few milliseconds, as
+# `xdotool key` does, the release can reach weston before GTK asks it for the menu's grab with
+# the press's serial, and weston then refuses the grab.)
+press() {
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+}
+
+# Opens a menu with F10 (and Right for the next ones) and takes item $2, as desktop_session.sh's
+# choose_menu_item does.
+take_menu_item() {
+    local menu=$1 item=$2 i
+    press F10
+    sleep 0.4
+    for ((i = 1; i < menu; i++)); do press Right; sleep 0.1; done
+    for ((i = 0; i < item; i++)); do press Down; sleep 0.05; done
+    press Return
+}
+
+# Waits until a shot differs from $1 in at least $2 pixels anywhere on the screen (a window
+# opened); keeps it under NAME $3.
+wait_screen_change() {
+    local before=$1 floor=$2 name=$3 deadline=$((SECONDS + 10)) file="$OUTPUT_DIR/probe.png" got
+    while :; do
+        import -window root "$file" 2>/dev/null
+        got=$(compare -metric AE "$before" "$file" /dev/null 2>&1 | cut -d' ' -f1)
+        [ "${got%.*}" -ge "$floor" ] 2>/dev/null && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "$name: the screen did not change"
+        sleep 0.2
+    done
+    cp "$file" "$(shot_name "$name")"
+}
+
+# A click on the scene, near its bottom right corner (clear of dialogs and boxes), gives the main
+# window the keyboard focus: weston's shell does not hand it back when a dialog closes.
+focus_scene() {
+    local sx sy sw sh
+    IFS=, read -r sx sy sw sh <<<"$scene"
+    xdotool mousemove $((sx + sw - 20)) $((sy + sh - 20)) click 1
+    sleep 0.3
+}
+
+# Shots until the count of CLASS pixels in BOX of the scene is at least LIMIT, within 10 s; the
+# last shot is kept under NAME.  scene_at_least NAME WHAT BOX CLASS LIMIT
+scene_at_least() {
+    local name=$1 what=$2 box=$3 class=$4 limit=$5 deadline=$((SECONDS + 10)) file="$OUTPUT_DIR/probe.png" got
+    while :; do
+        import -window root "$file" 2>/dev/null
+        got=$("${probe[@]}" count "$file" "$scene" "$box" "$class" 2>/dev/null || echo -1)
+        [ "$got" -ge "$limit" ] && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what: $got pixels, expected at least $limit"
+        sleep 0.2
+    done
+    cp "$file" "$(shot_name "$name")"
+    log "$what: $got pixels"
+}
+
+scenario_session() {
+    start_wayland
+    start_on_wayland
+    wait_until 20 "import -window root '$OUTPUT_DIR/probe.png' 2>/dev/null && scene_of '$OUTPUT_DIR/probe.png'" ||
+        fail "the program's window did not appear"
+    sleep 1
+    local rest
+    rest=$(shot at-rest)
+    scene=$(scene_of "$rest")
+    log "client area $scene"
+    expect_at_least "controls text" "$("${probe[@]}" count "$rest" "$scene" 0,0,520,260 white)" 800
+
+    # New Chain with typed lengths: the new chain's joint shows.
+    expect_at_most "no joint at 0.5 before" "$("${probe[@]}" count "$rest" "$scene" "$half_joint_box" white)" 2
+    take_menu_item 1 1
+    wait_screen_change "$rest" 3000 new-chain-dialog
+    sleep 0.3
+    press Tab
+    press Tab
+    xdotool type --delay 60 0.5
+    press Tab
+    xdotool type --delay 60 0.5
+    sleep 0.2
+    shot new-chain-typed >/dev/null
+    press Return
+    scene_at_least after-new-chain "joint sphere of the new chain" "$half_joint_box" white 10
+    focus_scene
+    rest=$(shot after-new-chain-rest)
+
+    # A held key: the picture follows, frame after frame.
+    local moving1 moving2
+    xdotool keydown d
+    sleep 0.8
+    moving1=$(shot d-held-1)
+    sleep 0.6
+    moving2=$(shot d-held-2)
+    xdotool keyup d
+    expect_at_least "scene moved while D was held" "$(scene_diff "$rest" "$moving1")" 200
+    expect_at_least "scene moved on while D was held" "$(scene_diff "$moving1" "$moving2")" 200
+    sleep 0.5
+    rest=$(shot after-d)
+
+    # The menu from the keyboard, three times in a row.
+    local i opened
+    for i in 1 2 3; do
+        press F10
+        sleep 0.5
+        opened=$(shot "menu-$i")
+        expect_at_least "menu $i open" "$(scene_diff "$rest" "$opened")" 3000
+        press Escape
+        sleep 0.4
+    done
+    expect_at_most "menu closed" "$(scene_diff "$rest" "$(shot menu-closed)")" 50
+
+    # The About box opens and Return closes it.
+    take_menu_item 2 2
+    wait_screen_change "$rest" 3000 about-box
+    press Return
+    sleep 0.5
+    expect_at_most "About box closed" "$(scene_diff "$rest" "$(shot about-closed)")" 50
+    focus_scene
+
+    # The console with the solver's trace: opened from the menu, it takes the focus; a click on
+    # the main window's scene, clear of the console, gives the focus back; Enter solves.
+    take_menu_item 1 2
+    local console_shot box
+    wait_screen_change "$rest" 3000 console-open
+    console_shot=$(ls "$OUTPUT_DIR"/*-console-open.png)
+    sleep 0.5
+    # Where the console lies: the box of the pixels that changed.
+    box=$(compare "$rest" "$console_shot" -compose src -highlight-color white -lowlight-color black \
+        -format "%@" info: 2>/dev/null)
+    log "console window at $box"
+    focus_scene
+    press Return
+    sleep 1.5
+    shot console-after-enter >/dev/null
+    # Close Debug Console: the program goes on, and the probe keeps the text it showed.
+    take_menu_item 1 3
+    sleep 0.5
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended with the console"
+
+    # The close box of the window's caption (drawn by GTK above the menu bar, at its right end).
+    local sx sy sw sh
+    rest=$(shot before-close-box)
+    scene=$(scene_of "$rest")
+    IFS=, read -r sx sy sw sh <<<"$scene"
+    xdotool mousemove $((sx + sw - 19)) $((sy - 46)) click 1
+    wait_exit 10 || fail "the close box did not end the program"
+    [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after the close box"
+    log "the close box ended the program"
+
+    local report="$OUTPUT_DIR/probe/frames.txt" presented painted late
+    [ -s "$report" ] || fail "the desktop probe wrote no report"
+    presented=$(awk '$1 == "presented" {print $2}' "$report")
+    painted=$(awk '$1 == "painted" {print $2}' "$report")
+    late=$(awk '$1 == "late" {print $2}' "$report")
+    log "$painted of $presented frames on the screen, $late late"
+    [ "$presented" -ge 100 ] || fail "only $presented frames were presented"
+    [ "$painted" -ge $((presented - 1)) ] || fail "$painted of $presented presented frames reached the screen"
+    [ "$late" -le 1 ] || fail "$late frames were not yet on the screen when the next frame began"
+    local console_text="$OUTPUT_DIR/probe/console.txt" line
+    [ -s "$console_text" ] || fail "the probe kept no console text"
+    # The chain of lengths 0.5 and 0.5 reaches the target at (0.5, 0, 0.5).
+    for line in "^Position of Link 2 End: \(0\.500000, -?0\.000000, 0\.500000\)$" \
+        "^Quorvane Algorithm Time: [0-9]+ milliseconds$"; do
+        grep -qE -- "$line" "$console_text" || fail "the console did not show a line like '$line'"
+    done
+    log "the console showed the solver's trace"
+}
+
+scenario_no_seat() {
+    WAYLAND_BACKEND=headless-backend.so start_wayland
+    start_on_wayland
+    sleep 4
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended on a compositor without a seat"
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null
+    program_pid=""
+}
+
+declare -F "scenario_$scenario" >/dev/null || fail "no scenario named $scenario"
+"scenario_$scenario"
+if grep -qE "$gtk_warning" "$OUTPUT_DIR/stderr.txt"; then
+    grep -E -A2 "$gtk_warning" "$OUTPUT_DIR/stderr.txt" >&2
+    fail "GTK printed a warning"
+fi
+check_sanitizer_reports
+log "$scenario passed"

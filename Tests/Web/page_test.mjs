@@ -1,0 +1,392 @@
+// The web page in headless Chromium, against the native headless program: the first frame, held
+// keys and Enter, the New Chain dialog, the help boxes, the end of a run and Start again, the
+// saved recording, the on-screen keypad, and which keys keep their browser meaning. The page
+// opens with ?test-hook (page/test-hook.js) so that a test can wait for frame N. Every page must
+// stay quiet: any console message, page error or failed request fails its test.
+//
+// Where the page's run is compared with a native one, the native program replays the recording
+// that the page saved (its "Save recording" button): the same keys at the same frames.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  canvasImage, checkQuiet, consoleText, framesNow, imageDifference, keypadKey, launchChromium, openPage, outDir,
+  runNative, saveRecording, serveFolder, waitForFrame, waitFrames, webDir, comparable,
+} from './support.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  fs.mkdirSync(outDir(), { recursive: true });
+  server = await serveFolder(webDir());
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const hookUrl = () => `${server.url}?test-hook`;
+
+async function startedPage(options) {
+  const page = await openPage(browser, hookUrl(), options);
+  await waitForFrame(page, 1);
+  return page;
+}
+
+async function menu(page, top, item) {
+  await page.getByRole('menuitem', { name: top, exact: true }).click();
+  await page.getByRole('menuitem', { name: item, exact: true }).click();
+}
+
+// Holds a key for about `frames` frames, with the keyboard's auto-repeat every other frame.
+// code: a KeyboardEvent.code, or a keypad digit (a number) as typed with Num Lock on.
+async function holdKey(page, code, frames) {
+  const press = (type) => (typeof code === 'number' ? keypadKey(page, code, type)
+    : type === 'up' ? page.keyboard.up(code) : page.keyboard.down(code));
+  const until = (await framesNow(page)) + frames;
+  await press('down');
+  while ((await framesNow(page)) < until) {
+    await waitFrames(page, 2);
+    await press('repeat');
+  }
+  await press('up');
+  await waitFrames(page, 2);
+}
+
+function writeScript(name, text) {
+  const file = path.join(outDir(), name);
+  fs.writeFileSync(file, text);
+  return file;
+}
+
+// The page's console and canvas against the native replay of the page's own recording.
+async function expectNativeReplay(page, name) {
+  const recording = await saveRecording(page, `${name}.txt`);
+  const native = await runNative(recording, name);
+  assert.equal(comparable(await consoleText(page)), comparable(native.console));
+  assert.equal(imageDifference(await canvasImage(page), native.lastFrame), null);
+  return fs.readFileSync(recording, 'utf8');
+}
+
+describe('the page', { timeout: 90000 }, () => {
+  test('shows the native start-up frame, with the caption as the title and the icon', async () => {
+    const page = await startedPage();
+    const native = await runNative(writeScript('empty.txt', ''), 'startup');
+    assert.equal(imageDifference(await canvasImage(page), native.lastFrame), null);
+    assert.equal(await page.title(), 'Quorvane - Orlenby - Engineering Test');
+    assert.match(await page.locator('link[rel=icon]').first().getAttribute('href'), /quorvane-32x32\.png$/);
+    await checkQuiet(page);
+  });
+
+  test('held D, keypad 8 and Enter give the native trace and the native frame', async () => {
+    const page = await startedPage();
+    await menu(page, 'File', 'Open Debug Console');
+    await page.locator('#scene').focus();
+    await holdKey(page, 'KeyD', 20);
+    await holdKey(page, 8, 15);
+    await page.keyboard.press('Enter');
+    await waitFrames(page, 3);
+    const text = await consoleText(page);
+    assert.match(text, /Position of Link 2 End: \(/);
+    assert.match(text, /Quorvane Algorithm Time: \d+ milliseconds/);
+    const recording = await expectNativeReplay(page, 'held-keys');
+    assert.match(recording, /^down D$/m);
+    assert.match(recording, /^repeat D$/m);
+    assert.match(recording, /^down NUMPAD8$/m);
+    assert.match(recording, /^up RETURN$/m);
+    await checkQuiet(page);
+  });
+
+  test('New Chain through the menu: OK, Escape, an unreachable chain, as native', async () => {
+    const page = await startedPage();
+    await menu(page, 'File', 'Open Debug Console');
+    await menu(page, 'File', 'New Chain');
+    const dialog = page.getByRole('dialog', { name: 'New Chain' });
+    const first = dialog.getByLabel('Link 1 Length:');
+    const second = dialog.getByLabel('Link 2 Length:');
+    // The keyboard starts in the first edit; Tab walks the template's order, round again.
+    assert.equal(await first.evaluate((edit) => edit === document.activeElement), true);
+    const focused = () => page.evaluate(() => {
+      const element = document.activeElement;
+      return element.labels && element.labels.length > 0 ? element.labels[0].textContent : element.textContent;
+    });
+    const order = [];
+    for (let i = 0; i < 4; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await focused());
+    }
+    assert.deepEqual(order, ['Link 2 Length:', 'OK', 'Cancel', 'Link 1 Length:']);
+    assert.equal(await first.getAttribute('maxlength'), '32767');
+    await first.fill('3');
+    await second.fill('2');
+    await dialog.getByRole('button', { name: 'OK', exact: true }).click();
+    await waitFrames(page, 2);
+    assert.match(await consoleText(page), /New Chain; Link 1 Length: 3\.000000, Link 2 Length: 2\.000000\n/);
+
+    // Escape cancels; the edits are empty again; keys pressed in the dialog never reach the scene.
+    await menu(page, 'File', 'New Chain');
+    assert.equal(await first.inputValue(), '');
+    assert.equal(await second.inputValue(), '');
+    await first.fill('5');
+    const before = await canvasImage(page);
+    await dialog.getByRole('button', { name: 'Cancel', exact: true }).focus();
+    await page.keyboard.down('KeyD');
+    await page.keyboard.press('Escape');
+    await page.keyboard.up('KeyD');
+    await waitFrames(page, 10);
+    assert.equal(imageDifference(await canvasImage(page), before), null);
+    assert.equal(await dialog.count(), 0);
+    assert.match(await consoleText(page), /New Chain; Link 1 Length: 3\.000000, Link 2 Length: 2\.000000\n(?![\s\S]*New Chain; Link 1 Length: 5)/);
+
+    // An unreachable chain: lengths 0.1 and 0.1 cannot reach the target.
+    await menu(page, 'File', 'New Chain');
+    await first.fill('0.1');
+    await second.fill('0.1');
+    await page.keyboard.press('Enter');
+    await waitFrames(page, 2);
+    await page.keyboard.press('Enter');
+    await waitFrames(page, 3);
+    assert.match(await consoleText(page), /Position of Link 2 End: \(-?nan, -?nan, -?nan\)/);
+    await expectNativeReplay(page, 'new-chain');
+    await checkQuiet(page);
+  });
+
+  test('How To and About show the program\'s texts', async () => {
+    const page = await startedPage();
+    const texts = {
+      'How To': 'Menu:\n'
+        + 'File -> New Chain - Open a dialog box to create a new chain of inputted lengths\n'
+        + 'File -> Open Debug Console - Opens a console window for debug information such as algorithm time\n'
+        + 'File -> Close Debug Console - Closes the debug console window\n'
+        + '\n'
+        + 'Instructions:\n'
+        + 'The camera uses spherical coordinates and moves using the keys: W, A, D, S, R, F.\n'
+        + 'The first link\'s starting point moves using the keys: Y, G, J, H, I, K.\n'
+        + 'The target moves using the keys: NumPad1, NumPad2, NumPad4, NumPad6, NumPad7, NumPad8\n'
+        + 'Press Enter to solve the chain.',
+      About: 'Quorvane Engineer Test\n'
+        + 'Author: Orlenby\n'
+        + 'Built with C++17, CMake and Visual Studio / MinGW-w64\n'
+        + 'Uses DirectX SDK (June 2010)\n'
+        + '\n'
+        + 'I went with an IK closed-form solution method for the solution which finds the exact angles of the links '
+        + 'to a configuration. I first rotate the target onto the XZ plane along the Z axis. Then, I solve for the '
+        + 'rotated target on the XZ plane. Lastly, I rotate the target back to the original position, but now I can '
+        + 'also use the same rotations on the links. I do not show the links if I cannot find a solution.',
+    };
+    for (const [caption, text] of Object.entries(texts)) {
+      await menu(page, 'Help', caption);
+      const box = page.getByRole('dialog', { name: caption });
+      assert.equal(await box.locator('.message-text').textContent(), text);
+      assert.equal(await box.locator('.message-icon.information').count(), 1);
+      assert.equal(await box.getByRole('button', { name: 'OK' }).evaluate((ok) => ok === document.activeElement), true);
+      await page.keyboard.press('Enter');
+      await box.waitFor({ state: 'detached' });
+    }
+    await checkQuiet(page);
+  });
+
+  test('the console\'s close box ends with 58, File > Exit with 0, Start again starts afresh', async () => {
+    const page = await startedPage();
+    const startup = await canvasImage(page);
+    await menu(page, 'File', 'Open Debug Console');
+    const panel = page.getByRole('log', { name: 'Quorvane Debug Console' });
+    await panel.waitFor();
+    await page.locator('#scene').focus();
+    await holdKey(page, 'KeyW', 5);
+    await holdKey(page, 'KeyA', 10);
+    await page.getByRole('button', { name: /Close the console/ }).click();
+    await page.evaluate(() => window.quorvaneTestHook.waitForEnd());
+    assert.equal(await page.evaluate(() => window.quorvaneTestHook.exitCode), 58);
+    assert.match(await page.locator('#ended-text').textContent(), /ended with exit code 58\./);
+    assert.equal(await page.locator('#console-window').isHidden(), true);
+
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    await page.getByRole('button', { name: 'Start again' }).click();
+    await waitForFrame(page, 2);
+    assert.deepEqual(requests, [], 'Start again loaded files again');
+    assert.equal(imageDifference(await canvasImage(page), startup), null);
+    assert.equal(await page.locator('#ended').isHidden(), true);
+    await menu(page, 'File', 'Exit');
+    await page.evaluate(() => window.quorvaneTestHook.waitForEnd());
+    assert.equal(await page.evaluate(() => window.quorvaneTestHook.exitCode), 0);
+    assert.match(await page.locator('#ended-text').textContent(), /ended with exit code 0\./);
+    await checkQuiet(page);
+  });
+
+  test('a saved recording of camera moves, the dialog and a box replays natively to the same frame', async () => {
+    const page = await startedPage();
+    await page.locator('#scene').focus();
+    await holdKey(page, 'KeyS', 8);
+    await holdKey(page, 'KeyR', 6);
+    await menu(page, 'File', 'New Chain');
+    await page.getByLabel('Link 1 Length:').fill('1.5');
+    await page.getByLabel('Link 2 Length:').fill('0.75');
+    await page.keyboard.press('Enter');
+    await waitFrames(page, 2);
+    await menu(page, 'Help', 'About');
+    const about = page.getByRole('dialog', { name: 'About' });
+    await about.waitFor(); // the program opens it in its next frame
+    await page.keyboard.press('Escape');
+    await about.waitFor({ state: 'detached' });
+    await page.locator('#scene').focus();
+    await holdKey(page, 'KeyJ', 12);
+    await holdKey(page, 7, 12);
+    await page.keyboard.press('NumpadEnter');
+    await waitFrames(page, 3);
+    await expectNativeReplay(page, 'recording');
+    await checkQuiet(page);
+  });
+
+  test('the on-screen keypad holds keypad 8 like the key, and a pointer leaving the button lets go', async () => {
+    const page = await startedPage();
+    await menu(page, 'File', 'Open Debug Console');
+    await page.locator('#scene').focus();
+    const eight = page.getByRole('button', { name: 'Target +Z (keypad 8)' });
+    const box = await eight.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await waitFrames(page, 45); // past the auto-repeat's delay
+    await page.mouse.move(box.x + box.width / 2, box.y - 60); // out of the button, still pressed
+    await waitFrames(page, 3);
+    const released = await canvasImage(page);
+    await waitFrames(page, 10);
+    assert.equal(imageDifference(await canvasImage(page), released), null, 'the target still moves');
+    await page.mouse.up();
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'scene');
+    await page.getByRole('button', { name: 'Solve the chain (Enter)' }).click();
+    await waitFrames(page, 3);
+    const recording = await expectNativeReplay(page, 'keypad');
+    assert.match(recording, /^down NUMPAD8$/m);
+    assert.match(recording, /^repeat NUMPAD8$/m);
+    assert.match(recording, /^up NUMPAD8$/m);
+    assert.match(await consoleText(page), /Position of Link 2 End/);
+
+    // More solves than the console shows lines: it stays scrolled to its end, in monospace.
+    await page.locator('#scene').focus();
+    for (let i = 0; i < 3; ++i) {
+      await page.keyboard.press('Enter');
+      await waitFrames(page, 2);
+    }
+    const log = page.getByRole('log', { name: 'Quorvane Debug Console' });
+    await page.waitForFunction(() => {
+      const element = document.getElementById('console-text');
+      return element.scrollHeight > element.clientHeight && element.scrollTop + element.clientHeight >= element.scrollHeight - 1;
+    });
+    assert.match(await log.evaluate((element) => getComputedStyle(element).fontFamily), /Mono|monospace/);
+    await expectNativeReplay(page, 'keypad-solves');
+
+    // Hidden, and still hidden on the next visit.
+    await page.getByRole('button', { name: 'Hide keypad' }).click();
+    assert.equal(await eight.isHidden(), true);
+    await page.reload();
+    await waitForFrame(page, 1);
+    assert.equal(await page.getByRole('button', { name: 'Target +Z (keypad 8)' }).isHidden(), true);
+    await page.getByRole('button', { name: 'Show keypad' }).click();
+    await checkQuiet(page);
+  });
+
+  test('the program\'s keys do not scroll the page; Tab and the others keep their meaning', async () => {
+    const page = await startedPage({ viewport: { width: 900, height: 500 } });
+    await page.evaluate(() => {
+      window.keysSeen = [];
+      window.addEventListener('keydown', (event) => window.keysSeen.push([event.code, event.defaultPrevented]));
+    });
+    await page.locator('#scene').focus();
+    await page.evaluate(() => window.scrollTo(0, 0));
+    for (const key of ['KeyS', 'KeyW', 'Enter', 'NumpadEnter']) {
+      await page.keyboard.press(key);
+    }
+    for (const digit of [2, 8]) {
+      await keypadKey(page, digit, 'down');
+      await keypadKey(page, digit, 'up');
+    }
+    await waitFrames(page, 2);
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+    const program = Object.fromEntries(await page.evaluate(() => window.keysSeen.splice(0)));
+    assert.deepEqual(program, { KeyS: true, KeyW: true, Enter: true, NumpadEnter: true, Numpad2: true, Numpad8: true });
+    // With Num Lock off the keypad's 2 is the down arrow, which the program does not use: it
+    // scrolls the page. So do Space and Page Down; Control+D stays the browser's.
+    for (const key of ['Control+KeyD', 'Space', 'PageDown']) {
+      await page.keyboard.press(key);
+    }
+    await page.keyboard.press('Numpad2');
+    const others = await page.evaluate(() => window.keysSeen.splice(0));
+    assert.deepEqual(others, [['ControlLeft', false], ['KeyD', false], ['Space', false], ['PageDown', false], ['Numpad2', false]]);
+    await page.waitForFunction(() => window.scrollY > 0);
+    await page.keyboard.press('Tab');
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), 'scene');
+    await checkQuiet(page);
+  });
+
+  test('menus open from the keyboard: F10 or Alt, arrows, Enter, Escape', async () => {
+    const page = await startedPage();
+    await page.locator('#scene').focus();
+    await page.keyboard.press('F10');
+    const file = page.getByRole('menuitem', { name: 'File', exact: true });
+    assert.equal(await file.evaluate((item) => item === document.activeElement), true);
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.getByRole('menu', { name: 'Help' }).isVisible(), true);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'scene');
+    await page.keyboard.press('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('ArrowDown'); // from New Chain, past the separator
+    await page.keyboard.press('Enter'); // File > Open Debug Console
+    await page.getByRole('log', { name: 'Quorvane Debug Console' }).waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'scene');
+    await checkQuiet(page);
+  });
+});
+
+describe('loading', { timeout: 30000 }, () => {
+  test('a missing program file and a browser without WebAssembly are said plainly', async () => {
+    const folder = path.join(outDir(), 'no-wasm');
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder);
+    for (const name of fs.readdirSync(webDir())) {
+      if (name !== 'quorvane.wasm') {
+        fs.symlinkSync(path.join(webDir(), name), path.join(folder, name));
+      }
+    }
+    const missing = await serveFolder(folder);
+    try {
+      const page = await openPage(browser, missing.url);
+      const message = page.getByRole('alert');
+      await message.waitFor();
+      assert.match(await message.textContent(), /The program file quorvane\.wasm could not be loaded: the server answered 404/);
+      assert.deepEqual(page.problems.filter((problem) => !/quorvane\.wasm|404/.test(problem)), []);
+      await page.context().close();
+    } finally {
+      await missing.close();
+    }
+
+    const context = await browser.newContext();
+    await context.addInitScript(() => {
+      delete window.WebAssembly;
+    });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    assert.match(await page.getByRole('alert').textContent(), /This browser cannot run WebAssembly/);
+    await context.close();
+  });
+});
+
+describe('without the test hook', { timeout: 30000 }, () => {
+  test('the page has no hook object and still runs quietly', async () => {
+    const page = await openPage(browser, server.url);
+    await page.locator('#loading').waitFor({ state: 'hidden' });
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => typeof window.quorvaneTestHook), 'undefined');
+    await checkQuiet(page);
+  });
+});

@@ -1,0 +1,292 @@
+// One run of the program in the page: the object the module knows as Module.quorvanePage. The
+// module's browser backend (Portable/backends/browser_*.cpp) calls the methods below to show its
+// windows, and takes the user's input from this session's queue when it pumps; nothing here
+// calls into the module. The program's waits sleep here (sleepUntil, waitForInput) and are woken
+// from a fresh task of the page's event loop, so the page paints and handles input meanwhile.
+
+import { DialogWindow, MessageBoxWindow } from './dialogs.js';
+import { KeyTracker, VK_F10, VK_MENU, programTakesKey } from './keyboard.js';
+import { MenuBar } from './menu.js';
+
+// Input event kinds, as the backend reads them (browser_parts.h, page::InputEvent).
+const KIND = {
+  key: 1, menu: 2, button: 3, dialogEscape: 4, dialogClose: 5, editText: 6, messageBoxOk: 7,
+  consoleClose: 8, closeMain: 9,
+};
+const KEY_ACTION = { down: 0, repeat: 1, up: 2 };
+// How long before a precise wake its timer is set to fire: more than a timer is usually late.
+const PRECISE_MARGIN_MS = 1.5;
+
+// Wakes a sleeping program from a task of its own: a message to ourselves runs at once after
+// what is queued, without the clamping that nested timers get (4 ms after five levels).
+const wakeChannel = new MessageChannel();
+const wakeQueue = [];
+wakeChannel.port1.onmessage = () => {
+  const wake = wakeQueue.shift();
+  if (wake) {
+    wake();
+  }
+};
+function wakeSoon(wake) {
+  wakeQueue.push(wake);
+  wakeChannel.port2.postMessage(null);
+}
+
+export class PageSession {
+  // view: { canvas, menuBar, dialogs, console (ConsolePanel) }; events: { presented(frames,
+  // milliseconds the frame took to reach the canvas) }
+  constructor(view, events) {
+    this.view = view;
+    this.events = events;
+    this.context = view.canvas.getContext('2d', { alpha: false });
+    this.queue = [];
+    this.inputWaiter = null;
+    this.mainWindow = 0;
+    this.mainEnabled = true;
+    this.windows = new Map(); // dialog or message box window -> DialogWindow / MessageBoxWindow
+    this.keys = new KeyTracker();
+    this.altAlone = false; // Alt went down and no other key since
+    this.image = null;
+    this.framesPresented = 0;
+    this.over = false;
+    this.menu = new MenuBar(view.menuBar, (id) => this.send('menu', { a: id }), () => this.focusCanvas());
+    this.onKeyDown = (event) => this.handleKey(event);
+    this.onKeyUp = (event) => this.handleKey(event);
+    this.onBlur = () => this.keys.reset();
+    view.canvas.addEventListener('keydown', this.onKeyDown);
+    view.canvas.addEventListener('keyup', this.onKeyUp);
+    view.canvas.addEventListener('blur', this.onBlur);
+  }
+
+  // ---- input, queued for the backend ------------------------------------------------------
+
+  send(kind, fields = {}) {
+    if (this.over) {
+      return;
+    }
+    this.queue.push({ kind: KIND[kind], ...fields });
+    if (this.inputWaiter) {
+      const waiter = this.inputWaiter;
+      this.inputWaiter = null;
+      wakeSoon(waiter);
+    }
+  }
+
+  sendKey(vk, action) {
+    this.send('key', { a: vk, b: KEY_ACTION[action] });
+  }
+
+  handleKey(event) {
+    const key = this.keys.translate(event);
+    if (!key) {
+      return;
+    }
+    if (key.vk === VK_MENU || key.vk === VK_F10) {
+      // The menu bar's keys: F10 goes to the bar at once, Alt when it is let go alone.
+      event.preventDefault();
+      if (key.action === 'up' && (key.vk === VK_F10 || this.altAlone)) {
+        this.menu.activate();
+      }
+      this.altAlone = key.vk === VK_MENU && key.action !== 'up';
+    } else {
+      this.altAlone = false;
+      if (programTakesKey(event, key.vk)) {
+        event.preventDefault();
+      }
+    }
+    if (this.mainEnabled) {
+      this.sendKey(key.vk, key.action);
+    }
+  }
+
+  focusCanvas() {
+    if (!this.over) {
+      this.view.canvas.focus({ preventScroll: true });
+    }
+  }
+
+  // ---- what the backend calls -------------------------------------------------------------
+
+  takeInput() {
+    return this.queue.shift();
+  }
+
+  waitForInput(resume) {
+    if (this.queue.length > 0) {
+      resume();
+    } else {
+      this.inputWaiter = resume;
+    }
+  }
+
+  // Resumes once the page's clock reads `until`, after one turn of the event loop at least.
+  // precise: the timer only brings it close (it may fire late), and the last stretch is waited
+  // out in short turns of the event loop.
+  sleepUntil(until, precise, resume) {
+    const wait = until - performance.now();
+    if (!precise) {
+      if (wait <= 0) {
+        wakeSoon(resume);
+      } else {
+        window.setTimeout(() => wakeSoon(resume), Math.ceil(wait));
+      }
+      return;
+    }
+    const turn = () => {
+      if (performance.now() >= until) {
+        resume();
+      } else {
+        wakeSoon(turn);
+      }
+    };
+    const early = wait - PRECISE_MARGIN_MS;
+    if (early >= 1) {
+      window.setTimeout(() => wakeSoon(turn), Math.floor(early));
+    } else {
+      wakeSoon(turn);
+    }
+  }
+
+  // Windows-1252 bytes of what the user typed; characters the code page lacks become '?'.
+  encodeText(text) {
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) {
+      const code = text.charCodeAt(i);
+      bytes[i] = code < 0x80 || (code >= 0xa0 && code < 0x100) ? code : 0x3f;
+    }
+    return bytes;
+  }
+
+  windowCreated(window, title, menu) {
+    if (this.mainWindow !== 0) {
+      return; // the page shows one top-level window: the first
+    }
+    this.mainWindow = window;
+    document.title = title;
+    this.menu.build(menu);
+  }
+
+  windowTitle(window, title) {
+    if (window === this.mainWindow) {
+      document.title = title;
+    } else if (this.windows.has(window) && this.windows.get(window).setTitle) {
+      this.windows.get(window).setTitle(title);
+    }
+  }
+
+  windowEnabled(window, enabled) {
+    if (window === this.mainWindow) {
+      this.mainEnabled = enabled;
+      this.menu.setEnabled(enabled);
+    }
+  }
+
+  windowDestroyed(window) {
+    if (window === this.mainWindow) {
+      this.mainEnabled = false;
+      this.menu.setEnabled(false);
+    }
+  }
+
+  dialogOpened(dialog, layout) {
+    this.menu.closeMenus(true);
+    this.windows.set(dialog, new DialogWindow(this.view.dialogs, dialog, layout, (kind, fields) => this.send(kind, fields)));
+  }
+
+  dialogClosed(dialog) {
+    this.closeWindow(dialog);
+  }
+
+  controlText(control, text) {
+    for (const window of this.windows.values()) {
+      if (window.setControlText && window.setControlText(control, text)) {
+        return;
+      }
+    }
+  }
+
+  messageBoxOpened(box, text, caption, type) {
+    this.menu.closeMenus(true);
+    this.windows.set(box, new MessageBoxWindow(this.view.dialogs, box, text, caption, type, (kind, fields) => this.send(kind, fields)));
+  }
+
+  messageBoxClosed(box) {
+    this.closeWindow(box);
+  }
+
+  closeWindow(window) {
+    const shown = this.windows.get(window);
+    if (shown) {
+      shown.close();
+      this.windows.delete(window);
+    }
+    if (this.windows.size === 0) {
+      this.focusCanvas();
+    }
+  }
+
+  consoleOpened(title) {
+    this.view.console.open(title);
+  }
+
+  consoleTitle(title) {
+    this.view.console.setTitle(title);
+  }
+
+  consoleText(text) {
+    this.view.console.append(text);
+  }
+
+  consoleClosed() {
+    this.view.console.close();
+  }
+
+  closeConsoleByUser() {
+    this.send('consoleClose');
+  }
+
+  // The frame, width x height pixels of red, green, blue and alpha at `at` in the module's
+  // memory, drawn into the canvas at once. startedAt: when the backend began converting it.
+  present(buffer, at, width, height, startedAt) {
+    const canvas = this.view.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      this.image = null;
+    }
+    // The image is a view of the module's memory, made again when the memory grew (its buffer
+    // is then a new one) or the frame moved.
+    if (!this.image || this.image.data.buffer !== buffer || this.image.data.byteOffset !== at) {
+      this.image = new ImageData(new Uint8ClampedArray(buffer, at, width * height * 4), width, height);
+    }
+    this.context.putImageData(this.image, 0, 0);
+    ++this.framesPresented;
+    this.events.presented(this.framesPresented, performance.now() - startedAt);
+  }
+
+  // ---- the end of the run -----------------------------------------------------------------
+
+  programFailed(error) {
+    this.events.failed(error);
+  }
+
+  // The program ended (its exit code) or failed: everything of the run is taken down.
+  finish() {
+    if (this.over) {
+      return;
+    }
+    this.over = true;
+    this.inputWaiter = null;
+    this.queue = [];
+    for (const window of this.windows.values()) {
+      window.close();
+    }
+    this.windows.clear();
+    this.view.console.close();
+    this.menu.dispose();
+    this.view.canvas.removeEventListener('keydown', this.onKeyDown);
+    this.view.canvas.removeEventListener('keyup', this.onKeyUp);
+    this.view.canvas.removeEventListener('blur', this.onBlur);
+    this.image = null;
+  }
+}

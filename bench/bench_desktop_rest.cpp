@@ -1,0 +1,98 @@
+// The desktop at rest and with a key held, measured on private displays by desktop_rest.sh (the
+// program itself in its window, driven as the desktop tests drive it). Each figure beside its
+// yardstick from the same run (QUORVANE_BENCH_PROGRAM=PATH measures another build instead):
+//   Rest:        program_cpu_share and xserver_cpu_share over 20 s with nothing pressed, and
+//                their sum beside the 3 % of a core the desktop may take at rest; beside them
+//                idle_gtk_cpu_share, an idle GTK window in the same X server (idle_gtk_window.c);
+//                wakeups_per_s, the program's context switches per second
+//                rest_present_median_us, one Present at rest (finding that nothing changed)
+//   Held/X11, Held/Wayland: painted_per_s with D held (every frame differs) beside pace_per_s,
+//                the 58.8 frames per second of the program's 17 ms frame
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace
+{
+constexpr double kPacePerSecond = 1000.0 / 17.0;
+
+std::map<std::string, double> Figures(const char* mode)
+{
+    // QUORVANE_BENCH_PROGRAM may name another build of the program (an older one, to compare).
+    const char* other = std::getenv("QUORVANE_BENCH_PROGRAM");
+    const std::string program = other != nullptr && other[0] != '\0' ? other : QUORVANE_PROGRAM;
+    const std::string command = std::string("bash '") + QUORVANE_DESKTOP_REST_SCRIPT + "' " + mode + " '" + program +
+                                "' '" + QUORVANE_IDLE_WINDOW + "' /tmp/quorvane-desktop-rest";
+    std::map<std::string, double> figures;
+    FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr)
+    {
+        return figures;
+    }
+    char name[128];
+    double value = 0;
+    while (std::fscanf(output, "%127s %lf", name, &value) == 2)
+    {
+        figures[name] = value;
+    }
+    pclose(output);
+    return figures;
+}
+
+void Report(benchmark::State& state, const std::map<std::string, double>& figures, const char* needed)
+{
+    if (figures.count(needed) == 0)
+    {
+        state.SkipWithError("the desktop run gave no figures (see desktop_rest.sh)");
+        return;
+    }
+    for (const auto& figure : figures)
+    {
+        state.counters[figure.first] = figure.second;
+    }
+}
+
+void BM_DesktopAtRest(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const auto figures = Figures("rest");
+        Report(state, figures, "program_and_xserver_share");
+        state.counters["target_share"] = 0.03;
+        if (figures.count("program_and_xserver_share") != 0)
+        {
+            state.counters["share_vs_target"] = figures.at("program_and_xserver_share") / 0.03;
+        }
+    }
+}
+BENCHMARK(BM_DesktopAtRest)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+void HeldKey(benchmark::State& state, const char* mode)
+{
+    for (auto _ : state)
+    {
+        const auto figures = Figures(mode);
+        Report(state, figures, "painted_per_s");
+        state.counters["pace_per_s"] = kPacePerSecond;
+        if (figures.count("painted_per_s") != 0)
+        {
+            state.counters["painted_vs_pace"] = figures.at("painted_per_s") / kPacePerSecond;
+        }
+    }
+}
+void BM_DesktopHeldKeyX11(benchmark::State& state)
+{
+    HeldKey(state, "held-x11");
+}
+void BM_DesktopHeldKeyWayland(benchmark::State& state)
+{
+    HeldKey(state, "held-wayland");
+}
+BENCHMARK(BM_DesktopHeldKeyX11)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DesktopHeldKeyWayland)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+} // namespace
+
+BENCHMARK_MAIN();
