@@ -32,11 +32,17 @@ std::map<std::string, double> Figures(const char* mode)
     {
         return figures;
     }
-    char name[128];
-    double value = 0;
-    while (std::fscanf(output, "%127s %lf", name, &value) == 2)
+    // "name value" lines; the session's log lines ("[desktop] ...") are left out.
+    char line[512];
+    while (std::fgets(line, sizeof line, output) != nullptr)
     {
-        figures[name] = value;
+        char name[128];
+        double value = 0;
+        char rest = 0;
+        if (std::sscanf(line, "%127s %lf %c", name, &value, &rest) == 2)
+        {
+            figures[name] = value;
+        }
     }
     pclose(output);
     return figures;

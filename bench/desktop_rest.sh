@@ -64,7 +64,7 @@ rest)
 held-x11 | held-wayland)
     if [ "$mode" = held-wayland ]; then
         start_wayland
-        program_env+=("${wayland_env[@]}")
+        program_env=("${wayland_env[@]}" "${program_env[@]}") # env takes -u before the settings
         env "${program_env[@]}" "$PROGRAM" >/dev/null 2>&1 &
         program_pid=$!
         sleep 4
@@ -80,7 +80,12 @@ held-x11 | held-wayland)
     sleep 0.3
     exit_by_menu
     report="$OUTPUT_DIR/probe/frames.txt"
-    awk -v s="$seconds" '$1 == "paints" {printf "painted_per_s %.2f\n", $2 / s}
+    # Frames painted while D was held: the paints of the run (the few at rest are identical
+    # frames, not painted, but for the first), or for a build whose probe has no paints line,
+    # every painted frame of its span.
+    awk -v s="$seconds" '$1 == "paints" {printf "painted_per_s %.2f\n", $2 / s; told = 1}
+        $1 == "painted" {painted = $2} $1 == "span_us" {span = $2 / 1e6}
+        END {if (!told && span > 0) printf "painted_per_s %.2f\n", painted / span}
         $1 == "late" {print "late_frames", $2} $1 == "present_median_us" {print "present_median_us", $2}' "$report"
     ;;
 esac

@@ -76,9 +76,11 @@ public:
         }
         else
         {
+            // Each PeekMessageA of the main loop pumps once: a pass, and a frame, begin.
+            m_clock.PassStarted();
             if (!m_clock.SleptSinceLastAsk())
             {
-                page::SleepUntil(0.0);
+                page::SleepUntil(0.0, false);
             }
         }
         page::InputEvent event;

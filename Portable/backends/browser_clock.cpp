@@ -8,7 +8,8 @@ namespace portable::browser
 namespace
 {
 constexpr double kNanosecondsPerMillisecond = 1e6;
-}
+constexpr uint64_t kWholeNanosecondsPerMillisecond = 1000000;
+} // namespace
 
 void BrowserClock::Install()
 {
@@ -17,19 +18,62 @@ void BrowserClock::Install()
 
 DWORD BrowserClock::Milliseconds()
 {
-    return m_polling.Read(m_source);
+    const DWORD now = m_polling.Read(m_source);
+    if (m_passFirst == kNone)
+    {
+        m_passFirst = now;
+    }
+    m_passLast = now;
+    return now;
 }
 
 void BrowserClock::Sleep(DWORD milliseconds)
 {
-    m_source.SleepUntil(m_source.Now() + static_cast<uint64_t>(milliseconds) * 1000000u);
+    page::SleepUntil(page::Now() + milliseconds, false);
+    m_slept = true;
+}
+
+void BrowserClock::PassStarted()
+{
+    // A pass whose reader did not poll (its frame took longer than its wait) teaches nothing.
+    if (m_passPolled && m_passFirst != kNone && m_passLast >= m_passFirst)
+    {
+        m_learnedWait = m_passLast - m_passFirst;
+    }
+    m_passFirst = kNone;
+    m_passLast = kNone;
+    m_passPolled = false;
 }
 
 bool BrowserClock::SleptSinceLastAsk()
 {
-    const bool slept = m_source.slept;
-    m_source.slept = false;
+    const bool slept = m_slept;
+    m_slept = false;
     return slept;
+}
+
+void BrowserClock::SleepWhilePolled(uint64_t nanoseconds)
+{
+    m_passPolled = true;
+    m_slept = true;
+    const uint64_t boundary = nanoseconds / kWholeNanosecondsPerMillisecond;
+    if (m_learnedWait > 0 && m_passFirst != kNone)
+    {
+        const uint64_t expectedEnd = m_passFirst + m_learnedWait;
+        if (boundary + 1 < expectedEnd)
+        {
+            // On the timer to the millisecond before the expected end: a wait that has become
+            // shorter then ends a millisecond early, and the reading there shows whether it has.
+            page::SleepUntil(static_cast<double>(expectedEnd - 1), false);
+            return;
+        }
+        if (boundary <= expectedEnd)
+        {
+            page::SleepUntil(static_cast<double>(boundary), true);
+            return;
+        }
+    }
+    page::SleepUntil(static_cast<double>(nanoseconds) / kNanosecondsPerMillisecond, false);
 }
 
 uint64_t BrowserClock::PageSource::Now()
@@ -39,7 +83,6 @@ uint64_t BrowserClock::PageSource::Now()
 
 void BrowserClock::PageSource::SleepUntil(uint64_t nanoseconds)
 {
-    page::SleepUntil(static_cast<double>(nanoseconds) / kNanosecondsPerMillisecond);
-    slept = true;
+    m_clock.SleepWhilePolled(nanoseconds);
 }
 } // namespace portable::browser

@@ -79,8 +79,10 @@ bool TakeInput(InputEvent& out);
 // Waits, letting the page run, until an input event is queued.
 void WaitForInput();
 // Lets the page run (paint, handle events) until at least the page's clock reads this many
-// milliseconds, and for one turn of its event loop in any case.
-void SleepUntil(double milliseconds);
+// milliseconds, and for one turn of its event loop in any case. precise: wake as soon after that
+// moment as the page can (its last stretch is spent in short turns of the event loop), rather
+// than whenever its timer fires.
+void SleepUntil(double milliseconds, bool precise);
 // The page's clock: milliseconds since the page started, with sub-millisecond fractions.
 double Now();
 } // namespace page

@@ -232,18 +232,36 @@ private:
             error = "Cannot make the output folder " + m_outDir + ": " + failure.message() + ".";
             return false;
         }
-        // A fresh transcript for this run; each console opened appends to it.
-        std::string why;
+        // A fresh transcript for this run; each console opened appends to it. Neither is emptied
+        // before both are known to take writes.
         PieceFile console;
-        if (!console.Open(OutPath("console.txt"), why))
+        struct Transcript
         {
-            error = "Cannot write the console transcript " + OutPath("console.txt") + ": " + why + ".";
+            PieceFile& file;
+            std::string path;
+            const char* what;
+        };
+        const Transcript transcripts[] = {{console, OutPath("console.txt"), "the console transcript"},
+                                          {m_debug, OutPath("debug.txt"), "the debugger output"}};
+        std::string why;
+        const auto refuse = [&](const Transcript& transcript)
+        {
+            error = std::string("Cannot write ") + transcript.what + " " + transcript.path + ": " + why + ".";
             return false;
+        };
+        for (const Transcript& transcript : transcripts)
+        {
+            if (!CanWriteInPlace(transcript.path, why))
+            {
+                return refuse(transcript);
+            }
         }
-        if (!m_debug.Open(OutPath("debug.txt"), why))
+        for (const Transcript& transcript : transcripts)
         {
-            error = "Cannot write the debugger output " + OutPath("debug.txt") + ": " + why + ".";
-            return false;
+            if (!transcript.file.Open(transcript.path, why))
+            {
+                return refuse(transcript);
+            }
         }
         return true;
     }

@@ -17,8 +17,8 @@ namespace portable::headless
 {
 namespace
 {
-constexpr long kMaxFrames = script::kMostFramesInALine;
-constexpr size_t kMaxTextLength = script::kMostTypedText;
+using script::kMostFramesInALine;
+using script::kMostTypedText;
 
 bool IsDigitIn(char c, int base)
 {
@@ -150,9 +150,9 @@ bool ReadFrames(Line& line, Command& command)
     {
         return false;
     }
-    if (!Number(line.arguments[0], command.number) || command.number < 0 || command.number > kMaxFrames)
+    if (!Number(line.arguments[0], command.number) || command.number < 0 || command.number > kMostFramesInALine)
     {
-        return line.Fail("not a frame count (0 to " + std::to_string(kMaxFrames) + "): " + line.arguments[0]);
+        return line.Fail("not a frame count (0 to " + std::to_string(kMostFramesInALine) + "): " + line.arguments[0]);
     }
     return true;
 }
@@ -190,9 +190,9 @@ bool ReadIdAndText(Line& line, Command& command)
     }
     const size_t idEnd = line.rest.find_first_of(" \t");
     command.text = idEnd == std::string::npos ? std::string() : line.rest.substr(idEnd + 1);
-    if (command.text.size() > kMaxTextLength)
+    if (command.text.size() > kMostTypedText)
     {
-        return line.Fail("text longer than " + std::to_string(kMaxTextLength) + " characters");
+        return line.Fail("text longer than " + std::to_string(kMostTypedText) + " characters");
     }
     return true;
 }

@@ -161,6 +161,12 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
         why = "it is not a regular file";
         return false;
     }
+    // A file that does not take writes (made read-only) is not replaced either.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+    {
+        why = std::strerror(errno);
+        return false;
+    }
     std::string temporary;
     const int fd = MakeTemporaryBeside(target, temporary);
     if (fd < 0)
@@ -191,6 +197,11 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
 bool CanMakeFileBeside(const std::string& path, std::string& why, const std::string& folderToBeMade)
 {
     const std::string target = TargetOf(path);
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    {
+        why = std::strerror(errno);
+        return false;
+    }
     const std::string folder = FolderOf(target);
     if (!folderToBeMade.empty() && ::access(folder.c_str(), F_OK) != 0 && Resolved(folder) == Resolved(folderToBeMade))
     {

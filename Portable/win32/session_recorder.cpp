@@ -128,7 +128,6 @@ bool SessionRecorder::Start(const std::string& path, const std::vector<std::stri
         return false;
     }
     m_path = path;
-    m_size = text.size();
     m_lines = static_cast<long>(header.size());
     return true;
 }
@@ -345,7 +344,7 @@ void SessionRecorder::WriteLine(const std::string& line)
         return;
     }
     const std::string text = line + "\n";
-    if (m_size + text.size() > script::kMostScriptBytes)
+    if (m_file.Size() + text.size() > script::kMostScriptBytes)
     {
         Stop("it has reached the " + std::to_string(script::kMostScriptBytes >> 20) + " MiB a script may hold");
         return;
@@ -356,7 +355,6 @@ void SessionRecorder::WriteLine(const std::string& line)
         Stop(why);
         return;
     }
-    m_size += text.size();
     ++m_lines;
 }
 

@@ -91,8 +91,7 @@ private:
 
     PieceFile m_file;
     std::string m_path;
-    size_t m_size = 0; // bytes on file
-    long m_lines = 0;  // whole lines on file, the header's included
+    long m_lines = 0; // whole lines on file, the header's included
     bool m_inPump = false;
     bool m_inKeyEvent = false;
     bool m_pumpCounts = false; // this pump started with nothing waiting

@@ -97,7 +97,7 @@ scene_at_least() {
 scenario_session() {
     start_wayland
     start_on_wayland
-    wait_until 20 "import -window root '$OUTPUT_DIR/probe.png' 2>/dev/null && scene_of '$OUTPUT_DIR/probe.png'" ||
+    wait_until 30 "import -window root '$OUTPUT_DIR/probe.png' 2>/dev/null && ${probe[*]} scene '$OUTPUT_DIR/probe.png'" ||
         fail "the program's window did not appear"
     sleep 1
     local rest

@@ -269,6 +269,20 @@ describe('the page', { timeout: 90000 }, () => {
     assert.match(recording, /^up NUMPAD8$/m);
     assert.match(await consoleText(page), /Position of Link 2 End/);
 
+    // More solves than the console shows lines: it stays scrolled to its end, in monospace.
+    await page.locator('#scene').focus();
+    for (let i = 0; i < 3; ++i) {
+      await page.keyboard.press('Enter');
+      await waitFrames(page, 2);
+    }
+    const log = page.getByRole('log', { name: 'Quorvane Debug Console' });
+    await page.waitForFunction(() => {
+      const element = document.getElementById('console-text');
+      return element.scrollHeight > element.clientHeight && element.scrollTop + element.clientHeight >= element.scrollHeight - 1;
+    });
+    assert.match(await log.evaluate((element) => getComputedStyle(element).fontFamily), /Mono|monospace/);
+    await expectNativeReplay(page, 'keypad-solves');
+
     // Hidden, and still hidden on the next visit.
     await page.getByRole('button', { name: 'Hide keypad' }).click();
     assert.equal(await eight.isHidden(), true);

@@ -13,7 +13,7 @@ what=${4:-test}
 for file in "$web_dir/index.html" "$web_dir/quorvane.js" "$web_dir/quorvane.wasm" "$native"; do
     [ -e "$file" ] || { echo "run.sh: $file is missing" >&2; exit 1; }
 done
-[ -x /usr/bin/chromium ] || { echo "run.sh: /usr/bin/chromium is missing (tools/deps/web.txt)" >&2; exit 1; }
+[ -x /usr/bin/chromium ] || { echo "run.sh: /usr/bin/chromium is missing (tools/deps/web-page.txt)" >&2; exit 1; }
 
 npm_dir="$build/web-tests"
 mkdir -p "$npm_dir"

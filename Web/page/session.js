@@ -14,6 +14,8 @@ const KIND = {
   consoleClose: 8, closeMain: 9,
 };
 const KEY_ACTION = { down: 0, repeat: 1, up: 2 };
+// How long before a precise wake its timer is set to fire: more than a timer is usually late.
+const PRECISE_MARGIN_MS = 1.5;
 
 // Wakes a sleeping program from a task of its own: a message to ourselves runs at once after
 // what is queued, without the clamping that nested timers get (4 ms after five levels).
@@ -118,12 +120,30 @@ export class PageSession {
   }
 
   // Resumes once the page's clock reads `until`, after one turn of the event loop at least.
-  sleepUntil(until, resume) {
+  // precise: the timer only brings it close (it may fire late), and the last stretch is waited
+  // out in short turns of the event loop.
+  sleepUntil(until, precise, resume) {
     const wait = until - performance.now();
-    if (wait <= 0) {
-      wakeSoon(resume);
+    if (!precise) {
+      if (wait <= 0) {
+        wakeSoon(resume);
+      } else {
+        window.setTimeout(() => wakeSoon(resume), Math.ceil(wait));
+      }
+      return;
+    }
+    const turn = () => {
+      if (performance.now() >= until) {
+        resume();
+      } else {
+        wakeSoon(turn);
+      }
+    };
+    const early = wait - PRECISE_MARGIN_MS;
+    if (early >= 1) {
+      window.setTimeout(() => wakeSoon(turn), Math.floor(early));
     } else {
-      window.setTimeout(() => wakeSoon(resume), Math.ceil(wait));
+      wakeSoon(turn);
     }
   }
 

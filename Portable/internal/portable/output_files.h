@@ -40,13 +40,15 @@ bool PlanFile(const PlannedFile& file, std::string& error);
 
 // Writes size bytes as the file path through a temporary file beside it (the folder of the file
 // a link names), renamed over it once written and closed. The file keeps its permissions when it
-// exists. False, with the reason in why, when the target is not a regular file or the write
-// fails; what was at path is then left as it was.
+// exists. False, with the reason in why, when the target is not a regular file, does not take
+// writes (a read-only file is not replaced) or the write fails; what was at path is then left
+// as it was.
 bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string& why);
 
-// Whether a file could be made in the folder of path: a temporary file is made there and removed.
-// False with the reason in why (the folder is missing, or read-only). A missing folder that is
-// folderToBeMade (one the run makes before it writes there) counts as one that can be written.
+// Whether a file could be made in the folder of path to take its place: a temporary file is made
+// there and removed. False with the reason in why (the folder is missing, or read-only, or the
+// file at path exists and does not take writes). A missing folder that is folderToBeMade (one
+// the run makes before it writes there) counts as one that can be written.
 bool CanMakeFileBeside(const std::string& path, std::string& why, const std::string& folderToBeMade = "");
 
 // Whether path could be written in place: an existing file must take writes, a new one must be
@@ -68,6 +70,8 @@ public:
     // writing or is not a regular file (a FIFO is never waited on).
     bool Open(const std::string& path, std::string& why);
     bool IsOpen() const { return m_fd >= 0; }
+    // The bytes on file: the whole pieces appended since Open.
+    size_t Size() const { return static_cast<size_t>(m_end); }
     // Appends piece with one write. False, with the reason in why, when it did not reach the file
     // whole: whatever part of it did is cut back off, and the file is closed.
     bool Append(const std::string& piece, std::string& why);

@@ -247,6 +247,37 @@ TEST_F(Headless, UnusableSettingsAreRefusedBeforeTheProgramStarts)
     }
 }
 
+// A transcript that cannot be written (debug.txt made read-only, the backend started by a user
+// other than root, who may write any file) refuses the run before the other one is emptied.
+TEST_F(Headless, ATranscriptThatCannotBeWrittenIsRefusedBeforeTheOtherIsEmptied)
+{
+    namespace fs = std::filesystem;
+    Script("frames 1\n");
+    fs::create_directories(out);
+    fs::permissions(out, fs::perms::all);
+    std::ofstream(out / "console.txt") << "an earlier transcript\n";
+    std::ofstream(out / "debug.txt") << "an earlier debugger output\n";
+    const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(out / "console.txt",
+                    readable | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+    fs::permissions(out / "debug.txt", readable);
+    EXPECT_EXIT(
+        {
+            constexpr uid_t kNobody = 65534;
+            if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            {
+                std::fprintf(stderr, "the test cannot run as another user\n");
+                std::_Exit(3);
+            }
+            std::string error;
+            const bool started = portable::StartHeadlessBackend(error) != nullptr;
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::_Exit(started ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(2), "Cannot write the debugger output .*debug.txt: Permission denied\\.");
+    EXPECT_EQ(ReadTextFile(out / "console.txt"), "an earlier transcript\n");
+}
+
 TEST_F(Headless, ACommandThatDoesNotFitStopsTheRunNamingItsLine)
 {
     Script("frames 1\nclick 1\n");

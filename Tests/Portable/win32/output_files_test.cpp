@@ -1,7 +1,9 @@
 // The platform's output files when writes fail part way: a file size limit (RLIMIT_FSIZE, with
 // SIGXFSZ ignored) makes every write beyond N bytes fail as a full disk does, wherever the test
 // runs. A file written in pieces keeps its whole pieces and no part of the one cut short; a file
-// replaced at once keeps what it held, and no temporary file is left beside it.
+// replaced at once keeps what it held, and no temporary file is left beside it. And the files a
+// replacement must respect or reach: a read-only file, a link to a file not made yet, a name of
+// the longest length.
 #include "portable/output_files.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +12,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -136,6 +141,61 @@ TEST(ReplaceFile, AWholeWriteReplacesTheFileKeepingItsPermissionsAndTheLinkToIt)
     EXPECT_EQ(why, "it is not a regular file");
     EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
 }
+// Runs check in a child process as a user other than root (nobody, when the test runs as root),
+// since root may write to any file whatever its permissions.
+enum class Answer
+{
+    Yes,
+    No,
+    NotRun
+};
+Answer AsOrdinaryUser(const std::function<bool()>& check)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        {
+            ::_exit(2);
+        }
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    {
+        return Answer::NotRun;
+    }
+    return WEXITSTATUS(status) == 0 ? Answer::Yes : Answer::No;
+}
+
+// A file made read-only, in a folder anyone may write: it is neither accepted at start-up as a
+// file that can be replaced nor replaced, as writing it in place would not be.
+TEST(ReplaceFile, AFileThatTakesNoWritesIsNotReplaced)
+{
+    const fs::path folder = FreshFolder("read-only");
+    fs::permissions(folder, fs::perms::all);
+    const fs::path path = folder / "last.png";
+    std::ofstream(path) << "an earlier picture";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(AsOrdinaryUser(
+                  [&]
+                  {
+                      std::string why;
+                      return portable::CanMakeFileBeside(path.string(), why);
+                  }),
+              Answer::No);
+    EXPECT_EQ(AsOrdinaryUser(
+                  [&]
+                  {
+                      std::string why;
+                      return portable::ReplaceFile(path.string(), "new", 3, why);
+                  }),
+              Answer::No);
+    EXPECT_EQ(Contents(path), "an earlier picture");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"last.png"});
+}
+
 // A link to a file that does not exist yet: the write makes that file, and the link stays.
 TEST(ReplaceFile, AWriteThroughALinkToAMissingFileMakesThatFile)
 {
