@@ -161,8 +161,9 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
         why = "it is not a regular file";
         return false;
     }
-    // A file that does not take writes (made read-only) is not replaced either.
-    if (exists && ::access(target.c_str(), W_OK) != 0)
+    // A file that does not take writes (made read-only) is not replaced either, and a loop of
+    // links names no file to make.
+    if ((exists && ::access(target.c_str(), W_OK) != 0) || (!exists && errno == ELOOP))
     {
         why = std::strerror(errno);
         return false;
@@ -197,7 +198,8 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
 bool CanMakeFileBeside(const std::string& path, std::string& why, const std::string& folderToBeMade)
 {
     const std::string target = TargetOf(path);
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    const bool exists = ::access(target.c_str(), F_OK) == 0;
+    if ((exists && ::access(target.c_str(), W_OK) != 0) || (!exists && errno == ELOOP))
     {
         why = std::strerror(errno);
         return false;

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -210,6 +212,22 @@ TEST(ReplaceFile, AWriteThroughALinkToAMissingFileMakesThatFile)
     EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
     EXPECT_TRUE(fs::is_symlink(folder / "link-to-link.png"));
     EXPECT_EQ(Names(folder / "frames"), std::vector<std::string>{"last.png"});
+}
+
+// A loop of links names no file: it is refused, and left as it was.
+TEST(ReplaceFile, ALoopOfLinksIsRefusedAndLeftAsItWas)
+{
+    const fs::path folder = FreshFolder("link-loop");
+    fs::create_symlink("second.png", folder / "first.png");
+    fs::create_symlink("first.png", folder / "second.png");
+    std::string why;
+    EXPECT_FALSE(portable::CanMakeFileBeside((folder / "first.png").string(), why));
+    EXPECT_EQ(why, std::strerror(ELOOP));
+    EXPECT_FALSE(portable::ReplaceFile((folder / "first.png").string(), "new", 3, why));
+    EXPECT_EQ(why, std::strerror(ELOOP));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "first.png")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "second.png")));
+    EXPECT_EQ(Names(folder).size(), 2u);
 }
 
 // A name as long as a file's name may be (the temporary file's name cannot simply add to it): the
