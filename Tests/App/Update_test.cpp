@@ -5,6 +5,8 @@
 #include "CaptureStdout.h"
 #include "ProgramRun.h"
 
+#include "portable/script_vocabulary.h"
+
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -470,24 +472,6 @@ TEST_F(Pacing, AFrameThatTookLongerDoesNotWaitAndTheNextIsNotShortened)
 
 // ---- the controls text ---------------------------------------------------------------------
 
-// A key named in brackets in the controls text, as its virtual-key code; 0 for a name that is none.
-WPARAM KeyNamed(const std::string& name)
-{
-    if (name == "ENTER")
-    {
-        return VK_RETURN;
-    }
-    if (name.size() == 7 && name.compare(0, 6, "NumPad") == 0 && name[6] >= '0' && name[6] <= '9')
-    {
-        return static_cast<WPARAM>(VK_NUMPAD0 + (name[6] - '0'));
-    }
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
-    {
-        return static_cast<WPARAM>(name[0]);
-    }
-    return 0;
-}
-
 // Everything a key can change: the orbit, the chain's start point and target, and (by a solve)
 // its joint.
 std::vector<float> KeyEffects(const cApplication& app)
@@ -520,7 +504,8 @@ TEST_F(Controls, EveryKeyTheTextNamesActs)
     for (const std::string& name : names) // Enter comes last: it solves toward the moved target
     {
         SCOPED_TRACE(name);
-        const WPARAM key = KeyNamed(name);
+        // The names are the script's key names (case aside): ENTER, NumPad8, W.
+        const WPARAM key = portable::script::KeyNamed(name);
         ASSERT_NE(key, 0u) << "not a key";
         EXPECT_TRUE(keys.insert(key).second) << "named twice";
         const std::vector<float> before = KeyEffects(*m_app);
