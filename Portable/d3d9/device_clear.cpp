@@ -14,6 +14,22 @@ namespace
 {
 constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
 
+// Fills `count` words with `value`, 16 at a time: the compiler makes a block into a few wide
+// stores, where a loop of one store a turn runs at half speed on some processors when it happens
+// to straddle a 64-byte boundary of the code (a whole clear took 1.75 times as long).
+void FillWords(uint32_t* words, size_t count, uint32_t value)
+{
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        for (size_t k = 0; k < 16; ++k)
+        {
+            words[i + k] = value;
+        }
+    }
+    std::fill_n(words + i, count - i, value);
+}
+
 // Fills `count` depth-stencil words, replacing the parts that `flags` names.
 void FillDepthStencil(uint32_t* words, size_t count, DWORD flags, uint32_t packed)
 {
@@ -21,7 +37,7 @@ void FillDepthStencil(uint32_t* words, size_t count, DWORD flags, uint32_t packe
     const bool stencil = (flags & D3DCLEAR_STENCIL) != 0;
     if (depth && stencil)
     {
-        std::fill_n(words, count, packed);
+        FillWords(words, count, packed);
         return;
     }
     const uint32_t keep = depth ? 0x000000FFu : 0xFFFFFF00u;
@@ -84,7 +100,7 @@ void SoftwareDevice::ClearWhole(DWORD flags, uint32_t color, uint32_t depthStenc
         uint32_t* const pixels = buffer.data();
         const size_t width = static_cast<size_t>(m_width);
         buffer.drawn.ClearWhole(color, [&](int row, int left, int right)
-                                { std::fill_n(pixels + row * width + left, right - left, color); });
+                                { FillWords(pixels + row * width + left, static_cast<size_t>(right - left), color); });
     }
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) == 0 || m_depthStencil.empty())
     {
@@ -103,8 +119,10 @@ void SoftwareDevice::ClearWhole(DWORD flags, uint32_t color, uint32_t depthStenc
     }
     uint32_t* const words = m_depthStencil.data();
     const size_t pitch = static_cast<size_t>(m_width);
-    m_depthTiles.ClearWhole(depthStencil, [&](int row, int left, int right)
-                            { std::fill_n(words + row * pitch + left, right - left, depthStencil); });
+    m_depthTiles.ClearWhole(depthStencil,
+                            [&](int row, int left, int right) {
+                                FillWords(words + row * pitch + left, static_cast<size_t>(right - left), depthStencil);
+                            });
 }
 
 void SoftwareDevice::ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, uint32_t color, uint32_t depthStencil)
@@ -125,8 +143,8 @@ void SoftwareDevice::ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, 
         const size_t width = static_cast<size_t>(m_width);
         for (LONG row = top; row < bottom; ++row)
         {
-            std::fill_n(m_backBuffer->data() + static_cast<size_t>(row) * width + static_cast<size_t>(left), rowLength,
-                        color);
+            FillWords(m_backBuffer->data() + static_cast<size_t>(row) * width + static_cast<size_t>(left), rowLength,
+                      color);
         }
         m_backBuffer->drawn.Mark(box);
     }

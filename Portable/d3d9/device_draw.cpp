@@ -46,6 +46,19 @@ HRESULT SoftwareDevice::DrawIndexedTriangles(const D3DXVECTOR3* vertices, size_t
         return D3DERR_INVALIDCALL;
     }
     const D3DMATRIX toClip = Multiply(Multiply(m_world, m_view), m_projection);
+    m_clipVertices.resize(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i)
+    {
+        // A vertex inside the view volume is taken to the screen once, however many triangles
+        // share it; the rest are clipped triangle by triangle.
+        PreparedVertex& prepared = m_clipVertices[i];
+        prepared.clip = ToClip(vertices[i], toClip);
+        prepared.inside = raster::IsFinite(prepared.clip) && raster::OutCode(prepared.clip) == 0;
+        if (prepared.inside)
+        {
+            prepared.screen = raster::ToScreen(prepared.clip, m_width, m_height);
+        }
+    }
     const raster::Target target = RasterTarget();
     const uint32_t color = m_renderStates[D3DRS_LIGHTING] != FALSE ? kLitWithoutLightsColor : kUnlitColor;
     for (size_t t = 0; t < triangleCount; ++t)
@@ -55,10 +68,23 @@ HRESULT SoftwareDevice::DrawIndexedTriangles(const D3DXVECTOR3* vertices, size_t
         {
             continue;
         }
-        DrawTriangle(ToClip(vertices[triangle[0]], toClip), ToClip(vertices[triangle[1]], toClip),
-                     ToClip(vertices[triangle[2]], toClip), target, color);
+        DrawTriangle(m_clipVertices[triangle[0]], m_clipVertices[triangle[1]], m_clipVertices[triangle[2]], target,
+                     color);
     }
     return D3D_OK;
+}
+
+void SoftwareDevice::DrawTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
+                                  const raster::Target& target, uint32_t color)
+{
+    if (!(a.inside && b.inside && c.inside))
+    {
+        DrawTriangle(a.clip, b.clip, c.clip, target, color);
+        return;
+    }
+    // Nothing to clip: the polygon is the triangle itself, with the screen vertices it would get.
+    const raster::ScreenVertex screen[3] = {a.screen, b.screen, c.screen};
+    DrawScreenPolygon(screen, 3, nullptr, {&a.clip, &b.clip, &c.clip}, target, color);
 }
 
 void SoftwareDevice::DrawTriangle(const raster::ClipVertex& a, const raster::ClipVertex& b, const raster::ClipVertex& c,
@@ -93,7 +119,8 @@ void SoftwareDevice::DrawTriangle(const raster::ClipVertex& a, const raster::Cli
 }
 
 // The clipped polygon on the screen: culled by its winding, then dotted, outlined along the
-// original edges or filled. Points are the original vertices that lie inside the view volume.
+// original edges (all of them when `edges` is null) or filled. Points are the original
+// vertices that lie inside the view volume.
 void SoftwareDevice::DrawScreenPolygon(const raster::ScreenVertex* screen, int count, const bool* edges,
                                        std::array<const raster::ClipVertex*, 3> originals, const raster::Target& target,
                                        uint32_t color)
@@ -118,7 +145,7 @@ void SoftwareDevice::DrawScreenPolygon(const raster::ScreenVertex* screen, int c
     case D3DFILL_WIREFRAME:
         for (int i = 0; i < count; ++i)
         {
-            if (edges[i])
+            if (edges == nullptr || edges[i])
             {
                 raster::DrawLine(target, screen[i], screen[(i + 1) % count], color);
             }

@@ -6,8 +6,11 @@ namespace portable
 {
 namespace raster
 {
-void DrawLine(const Target& target, const ScreenVertex& a, const ScreenVertex& b, uint32_t color)
+void DrawLine(const Target& shared, const ScreenVertex& a, const ScreenVertex& b, uint32_t color)
 {
+    // A copy that no pointer reaches: the pixel stores could otherwise alias the target's fields
+    // and force them to be read again at every step.
+    const Target target = shared;
     const float dx = b.x - a.x;
     const float dy = b.y - a.y;
     const float dz = b.z - a.z;

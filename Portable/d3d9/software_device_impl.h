@@ -139,6 +139,16 @@ private:
     void ClearRect(LONG x1, LONG y1, LONG x2, LONG y2, DWORD flags, uint32_t color, uint32_t depthStencil);
     // A clear of the whole of both buffers, through their records (clear_tracking.h).
     void ClearWhole(DWORD flags, uint32_t color, uint32_t depthStencil);
+    // A vertex of an indexed draw, taken to clip space and, when it lies inside the view volume,
+    // to the screen.
+    struct PreparedVertex
+    {
+        raster::ClipVertex clip;
+        raster::ScreenVertex screen;
+        bool inside;
+    };
+    void DrawTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
+                      const raster::Target& target, uint32_t color);
     void DrawTriangle(const raster::ClipVertex& a, const raster::ClipVertex& b, const raster::ClipVertex& c,
                       const raster::Target& target, uint32_t color);
     void DrawScreenPolygon(const raster::ScreenVertex* screen, int count, const bool* edges,
@@ -177,6 +187,7 @@ private:
     D3DMATRIX m_view;
     D3DMATRIX m_projection;
     std::map<DWORD, D3DMATRIX> m_otherTransforms; // the further world and texture matrices, kept only
+    std::vector<PreparedVertex> m_clipVertices;   // scratch, kept to avoid allocating per draw
     Loss m_loss = Loss::kNone;
     int m_lostAnswersLeft = 0; // D3DERR_DEVICELOST answers still to come while lost
     int m_defaultPoolResources = 0;

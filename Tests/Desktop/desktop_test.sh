@@ -375,6 +375,32 @@ scenario_frames() {
         fail "the probe kept no 1024 x 768 last frame"
 }
 
+# Frames painted in part (only what changed) add up to the whole picture: after D and Enter,
+# the client area shows the last frame exactly, as the desktop's probe kept it.
+prepare_painted_in_part() { prepare_frames; }
+
+scenario_painted_in_part() {
+    focus_main
+    xdotool keydown d
+    sleep 1.5
+    xdotool keyup d
+    xdotool keydown Return
+    sleep 0.1
+    xdotool keyup Return
+    xdotool keydown r
+    sleep 1
+    xdotool keyup r
+    xdotool mousemove 0 0 # the pointer off the window for the shot
+    local file client
+    file=$(settle at-rest 0,0,1024,768)
+    client=$(client_of "$file")
+    click_close_box "$main_window"
+    wait_exit 10 || fail "the close box did not end the program"
+    local mismatched
+    mismatched=$("${probe[@]}" frame-mismatch "$file" "$client" "$OUTPUT_DIR/probe/last-frame.png")
+    expect_at_most "screen pixels unlike the last frame" "$mismatched" 0
+}
+
 # The debug console opens wholly inside the screen's work area.
 check_console_inside() {
     choose_menu_item 1 2

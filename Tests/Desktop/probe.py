@@ -12,6 +12,12 @@ onto the screenshot through the client rectangle.
   probe.py diff SHOT1 SHOT2 CLIENT BOX  how many pixels differ between two shots in BOX
   probe.py rgb SHOT X Y                 the colour of one screen pixel, "r g b"
   probe.py colour-count SHOT R G B      how many pixels of the shot have exactly that colour
+  probe.py frame-mismatch SHOT CLIENT FRAME
+                                        how many pixels of the client area differ from the
+                                        frame (a PNG of the back buffer) scaled into it with
+                                        the nearest pixel (a source row or column either side
+                                        of the exact one is accepted: cairo may round a centre
+                                        the other way)
   probe.py scene SHOT                   where the scene's background lies in the shot: the
                                         bounding box of its pixels, "x y w h" (the client area
                                         of a window that shows the program's frames)
@@ -218,6 +224,20 @@ def main(argv):
         image = Image(argv[2])
         wanted = bytes(int(v) for v in argv[3:6])
         print(sum(1 for i in range(0, len(image.pixels) - 2, 3) if image.pixels[i:i + 3] == wanted))
+    elif command == "frame-mismatch":
+        shot, frame = Image(argv[2]), Image(argv[4])
+        cx, cy, cw, ch = ints(argv[3])
+        mismatched = 0
+        for yy in range(ch):
+            exact_y = (2 * yy + 1) * frame.height // (2 * ch)
+            rows = [r for r in (exact_y, exact_y - 1, exact_y + 1) if 0 <= r < frame.height]
+            for xx in range(cw):
+                exact_x = (2 * xx + 1) * frame.width // (2 * cw)
+                seen = shot.rgb(cx + xx, cy + yy)
+                if not any(frame.rgb(c, r) == seen for r in rows
+                           for c in (exact_x, exact_x - 1, exact_x + 1) if 0 <= c < frame.width):
+                    mismatched += 1
+        print(mismatched)
     elif command == "scene":
         image = Image(argv[2])
         print("%d %d %d %d" % scene_rect(image))

@@ -178,6 +178,9 @@ scenario_session() {
 
     # The close box of the window's caption (drawn by GTK above the menu bar, at its right end).
     local sx sy sw sh
+    IFS=, read -r sx sy sw sh <<<"$scene"
+    xdotool mousemove $((sx + sw / 2)) $((sy - 46)) # the pointer off the scene for the last shot
+    sleep 0.3
     rest=$(shot before-close-box)
     scene=$(scene_of "$rest")
     IFS=, read -r sx sy sw sh <<<"$scene"
@@ -203,6 +206,11 @@ scenario_session() {
         grep -qE -- "$line" "$console_text" || fail "the console did not show a line like '$line'"
     done
     log "the console showed the solver's trace"
+    # After all the partial paints, the screen shows the last frame exactly (nothing moved since
+    # the shot before the close box).
+    local mismatched
+    mismatched=$("${probe[@]}" frame-mismatch "$rest" "$scene" "$OUTPUT_DIR/probe/last-frame.png")
+    expect_at_most "screen pixels unlike the last frame" "$mismatched" 0
 }
 
 scenario_no_seat() {
