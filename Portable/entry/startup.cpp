@@ -104,7 +104,11 @@ bool StartRunRecordsFromSettings(std::string& error)
         }
     }
     const std::string lastFrame = Setting("QUORVANE_LAST_FRAME");
-    return lastFrame.empty() || KeepLastFrame(lastFrame, error);
+    if (!lastFrame.empty())
+    {
+        KeepLastFrame(lastFrame); // its file was asked about with the others, by PlanRunRecordsFromSettings
+    }
+    return true;
 }
 
 void DetachStandardOutput()

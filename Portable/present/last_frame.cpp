@@ -55,25 +55,16 @@ private:
 };
 } // namespace
 
-bool KeepLastFrame(const std::string& path, std::string& error)
+void KeepLastFrame(const std::string& path)
 {
-    // Nothing is made at path until the last frame is written whole; whether a file can be made
-    // beside it is asked now, so that a folder that cannot be written is said before the run.
-    std::string why;
-    if (!CanMakeFileBeside(path, why))
-    {
-        error = "Cannot write the last frame to " + path + ": " + why + ".";
-        return false;
-    }
     // One per process, kept to its end: the device presents up to the last frame of the teardown.
     static LastFrameKeeper* keeper = nullptr;
     if (keeper != nullptr)
     {
-        return true;
+        return;
     }
     keeper = new LastFrameKeeper(GetPresenter());
     SetPresenter(keeper);
     AtRunEnd([path] { keeper->Write(path); });
-    return true;
 }
 } // namespace portable

@@ -11,7 +11,7 @@ namespace portable
 // backend has started) and has EndRun (recording.h) write the last frame to path as a PNG file.
 // The PNG replaces path only once it is written whole (output_files.h); a failure is said on
 // standard error and noted for the exit code. A run that presented no frame writes nothing and
-// says so. False with one sentence in error when no file can be made beside path (checked now,
-// without touching path).
-bool KeepLastFrame(const std::string& path, std::string& error);
+// says so. Nothing is made at path before; whether it can be written is asked with the run's
+// other files before any is made (startup.h).
+void KeepLastFrame(const std::string& path);
 } // namespace portable

@@ -26,7 +26,8 @@ bool PlanRunRecordsFromSettings(std::string& error);
 // The platform's own records of a run, from the settings, once the backend has started:
 // QUORVANE_RECORD=FILE writes the session to FILE as a headless script (recording.h), and
 // QUORVANE_LAST_FRAME=FILE writes the last presented frame to FILE as a PNG file when the run
-// ends (last_frame.h). False with one plain sentence in error when a file cannot be written.
+// ends (last_frame.h). False with one plain sentence in error when the recording cannot be
+// opened; the last frame's file was already asked about by PlanRunRecordsFromSettings.
 bool StartRunRecordsFromSettings(std::string& error);
 
 // A Windows GUI program has no standard output: descriptor 1 is pointed at /dev/null until the
