@@ -11,14 +11,13 @@
 #include <climits>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -143,36 +142,9 @@ TEST(ReplaceFile, AWholeWriteReplacesTheFileKeepingItsPermissionsAndTheLinkToIt)
     EXPECT_EQ(why, "it is not a regular file");
     EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
 }
-// Runs check in a child process as a user other than root (nobody, when the test runs as root),
-// since root may write to any file whatever its permissions.
-enum class Answer
-{
-    Yes,
-    No,
-    NotRun
-};
-Answer AsOrdinaryUser(const std::function<bool()>& check)
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        constexpr uid_t kNobody = 65534;
-        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-        {
-            ::_exit(2);
-        }
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-    {
-        return Answer::NotRun;
-    }
-    return WEXITSTATUS(status) == 0 ? Answer::Yes : Answer::No;
-}
-
-// A file made read-only, in a folder anyone may write: it is neither accepted at start-up as a
-// file that can be replaced nor replaced, as writing it in place would not be.
+// A file made read-only, in a folder anyone may write, and a user other than root (nobody, when
+// the test runs as root, who may write any file): the file is neither accepted at start-up as one
+// that can be replaced nor replaced, as writing it in place would not be.
 TEST(ReplaceFile, AFileThatTakesNoWritesIsNotReplaced)
 {
     const fs::path folder = FreshFolder("read-only");
@@ -180,20 +152,20 @@ TEST(ReplaceFile, AFileThatTakesNoWritesIsNotReplaced)
     const fs::path path = folder / "last.png";
     std::ofstream(path) << "an earlier picture";
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(AsOrdinaryUser(
-                  [&]
-                  {
-                      std::string why;
-                      return portable::CanMakeFileBeside(path.string(), why);
-                  }),
-              Answer::No);
-    EXPECT_EQ(AsOrdinaryUser(
-                  [&]
-                  {
-                      std::string why;
-                      return portable::ReplaceFile(path.string(), "new", 3, why);
-                  }),
-              Answer::No);
+    EXPECT_EXIT(
+        {
+            constexpr uid_t kNobody = 65534;
+            if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            {
+                std::_Exit(3);
+            }
+            std::string why;
+            const bool accepted = portable::CanMakeFileBeside(path.string(), why);
+            const bool replaced = portable::ReplaceFile(path.string(), "new", 3, why);
+            std::fprintf(stderr, "accepted %d, replaced %d: %s\n", accepted, replaced, why.c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "accepted 0, replaced 0: Permission denied");
     EXPECT_EQ(Contents(path), "an earlier picture");
     EXPECT_EQ(Names(folder), std::vector<std::string>{"last.png"});
 }
