@@ -255,6 +255,9 @@ describe('the page', { timeout: 90000 }, () => {
     await page.mouse.down();
     await waitFrames(page, 45); // past the auto-repeat's delay
     await page.mouse.move(box.x + box.width / 2, box.y - 60); // out of the button, still pressed
+    // Chromium hands pointer moves over with the next animation frame, which on a busy machine
+    // can come after the frames waited for below: wait for the button to let go first.
+    await page.waitForFunction(() => !document.querySelector('.keypad-key.held'));
     await waitFrames(page, 3);
     const released = await canvasImage(page);
     await waitFrames(page, 10);
