@@ -155,17 +155,24 @@ bool FramePainter::PaintNow(GtkWidget* widget, const FrameChanges& changes, uint
             }
         }
     }
+    // The region is in GTK's units; the screen has the scale's square of pixels in each.
+    const auto scale = static_cast<uint64_t>(std::max(gtk_widget_get_scale_factor(widget), 1));
     const int count = cairo_region_num_rectangles(region);
     for (int i = 0; i < count; ++i)
     {
         cairo_rectangle_int_t rectangle;
         cairo_region_get_rectangle(region, i, &rectangle);
-        *pixels += static_cast<uint64_t>(rectangle.width) * static_cast<uint64_t>(rectangle.height);
+        *pixels += static_cast<uint64_t>(rectangle.width) * static_cast<uint64_t>(rectangle.height) * scale * scale;
     }
     if (count > 0)
     {
         GdkDrawingContext* context = gdk_window_begin_draw_frame(window, region);
         cairo_t* cr = gdk_drawing_context_get_cairo_context(context);
+        // The context of a window that has no native window of its own (the client area's) is
+        // clipped to all of it, not to the region asked for: left so, every frame would be
+        // painted and sent to the X server whole.
+        gdk_cairo_region(cr, region);
+        cairo_clip(cr);
         cairo_translate(cr, x, y);
         Paint(cr, area.width, area.height);
         gdk_window_end_draw_frame(window, context);

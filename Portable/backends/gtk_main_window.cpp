@@ -10,6 +10,8 @@
 #include "gtk_parts.h"
 #include "gtk_probe.h"
 
+#include <algorithm>
+
 namespace portable::gtk
 {
 void RealizeWithFixedFrame(GtkWindow* window, bool minimizeBox)
@@ -181,8 +183,11 @@ gboolean MainWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
         {
             self->m_screenCurrent = self->m_screenCurrent || whole;
         }
-        self->NotePainted(clipped ? static_cast<uint64_t>(clip.width) * static_cast<uint64_t>(clip.height)
-                                  : static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
+        // In screen pixels: the scale's square of each of GTK's.
+        const auto scale = static_cast<uint64_t>(std::max(gtk_widget_get_scale_factor(widget), 1));
+        self->NotePainted(scale * scale *
+                          (clipped ? static_cast<uint64_t>(clip.width) * static_cast<uint64_t>(clip.height)
+                                   : static_cast<uint64_t>(width) * static_cast<uint64_t>(height)));
     }
     return TRUE;
 }

@@ -2,7 +2,8 @@
 // one that differs from it in a single pixel, on whichever display GTK opens (X11 or Wayland).
 // Identical frames must cost no paint: the window's paints (the desktop probe's count) stay as
 // they were and, on X11, the X server reports no damage to the window. The one-pixel frame must
-// be painted, as a small part of the window, and reach the screen: the calling script
+// be painted, as a small part of the window (on X11, also as the X server sees it: the damage
+// covers no more than that), and reach the screen: the calling script
 // (present_changes_test.sh) looks for its magenta pixel in a screenshot at each step.
 //
 //   desktop_present_changes PROBE_FOLDER   (the desktop probe's report goes there)
@@ -86,7 +87,8 @@ void PumpFor(int milliseconds)
     }
 }
 
-// The X server's damage reports on the window since the last call (X11 only; -1 elsewhere).
+// The X server's damage reports on the window since the last call (X11 only; -1 elsewhere), and
+// the window pixels they cover together (overlaps counted once).
 class ServerDamage
 {
 public:
@@ -131,11 +133,13 @@ public:
     int Count()
     {
         int count = 0;
+        m_area = 0;
 #ifdef GDK_WINDOWING_X11
         if (m_damage == 0)
         {
             return -1;
         }
+        cairo_region_t* damaged = cairo_region_create();
         XSync(m_display, False);
         while (XPending(m_display) > 0)
         {
@@ -144,13 +148,29 @@ public:
             if (event.type == m_event + XDamageNotify)
             {
                 ++count;
+                const XRectangle& area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+                const cairo_rectangle_int_t box{area.x, area.y, area.width, area.height};
+                cairo_region_union_rectangle(damaged, &box);
             }
         }
+        for (int i = 0; i < cairo_region_num_rectangles(damaged); ++i)
+        {
+            cairo_rectangle_int_t box;
+            cairo_region_get_rectangle(damaged, i, &box);
+            m_area += static_cast<uint64_t>(box.width) * static_cast<uint64_t>(box.height);
+        }
+        cairo_region_destroy(damaged);
 #endif
         return count;
     }
+    // The pixels the reports of the last Count covered.
+    uint64_t Area() const
+    {
+        return m_area;
+    }
 
 private:
+    uint64_t m_area = 0;
 #ifdef GDK_WINDOWING_X11
     Display* m_display = nullptr;
     Damage m_damage = 0;
@@ -221,12 +241,18 @@ int main(int argc, char** argv)
     PumpFor(300);
     Check(probe->Paints() == paintsBefore + 1, "the one-pixel frame was painted once");
     const uint64_t painted = probe->PaintedPixels() - pixelsBefore;
-    Check(painted > 0 && painted < 420u * 340u / 16,
+    // A sixteenth of the window at most, in screen pixels: the scale's square of GTK's.
+    const uint64_t scale = static_cast<uint64_t>(gtk_widget_get_scale_factor(GTK_WIDGET(window.Widget())));
+    const uint64_t small = 420u * 340u / 16 * scale * scale;
+    Check(painted > 0 && painted < small,
           "it painted a small part of the window (" + std::to_string(painted) + " screen pixels)");
     if (damage.Known())
     {
         const int reports = damage.Count();
         Check(reports > 0, "the X server saw the one-pixel frame's damage (" + std::to_string(reports) + ")");
+        // What the window system was handed, not only what the painter meant to paint.
+        Check(damage.Area() > 0 && damage.Area() < small,
+              "the X server's damage covers a small part of the window (" + std::to_string(damage.Area()) + " pixels)");
     }
     WaitForTheScript("pixel");
     std::fprintf(stderr, "%d failed\n", g_failures);
