@@ -16,6 +16,7 @@ wm_pid=""
 program_pid=""
 program_rc=""
 program_env=() # NAME=value settings the program starts with
+runtime_dir="" # weston's XDG_RUNTIME_DIR, made by start_wayland
 
 cleanup() {
     for pid in "$program_pid" "$wm_pid" "$xvfb_pid"; do
@@ -25,6 +26,7 @@ cleanup() {
             kill -9 "$pid" 2>/dev/null
         fi
     done
+    if [ -n "$runtime_dir" ]; then rm -rf "$runtime_dir"; fi
 }
 trap cleanup EXIT
 
@@ -111,16 +113,19 @@ start_desktop() {
 # xdotool drives and the screenshots read), with its desktop shell: windows with captions and
 # close boxes drawn by their programs, and the keyboard focus given to each new window. Sets
 # WAYLAND_SOCKET_NAME; programs started with wayland_env run on it, without a DISPLAY of their
-# own. WAYLAND_BACKEND=headless-backend.so gives a compositor with no input devices instead.
+# own. WAYLAND_BACKEND=headless-backend.so gives a compositor with no input devices instead;
+# WAYLAND_SCALE=2 an output of scale 2 (a HiDPI screen), whose X window is twice as large, so the
+# X server's screen must have room for it (DESKTOP_SCREEN).
 start_wayland() {
     command -v weston >/dev/null || fail "weston is missing: install the packages of tools/deps/desktop.txt"
     start_xserver
-    local runtime="$OUTPUT_DIR/runtime" backend=${WAYLAND_BACKEND:-x11-backend.so}
-    rm -rf "$runtime"
-    mkdir -m 0700 "$runtime"
+    local runtime backend=${WAYLAND_BACKEND:-x11-backend.so} scale=${WAYLAND_SCALE:-1}
+    # In the temporary folder, not under OUTPUT_DIR: a socket's path has room for 107 bytes only.
+    runtime_dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wayland.XXXXXX") || fail "no folder for weston's socket"
+    runtime=$runtime_dir
     WAYLAND_SOCKET_NAME=quorvane-$$
     XDG_RUNTIME_DIR=$runtime weston --backend="$backend" --shell=desktop-shell.so --width=1260 --height=1000 \
-        --socket="$WAYLAND_SOCKET_NAME" --idle-time=0 >"$OUTPUT_DIR/weston.txt" 2>&1 &
+        --scale="$scale" --socket="$WAYLAND_SOCKET_NAME" --idle-time=0 >"$OUTPUT_DIR/weston.txt" 2>&1 &
     wm_pid=$!
     wait_until 20 "[ -S '$runtime/$WAYLAND_SOCKET_NAME' ]" || fail "weston did not start"
     sleep 1 # its shell's panel and background
@@ -128,6 +133,42 @@ start_wayland() {
     xdotool mousemove 630 500
     wayland_env=(-u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" GDK_BACKEND=wayland)
     log "weston ($backend) on $DISPLAY, socket $WAYLAND_SOCKET_NAME"
+}
+
+# The client area of the program's window in a screenshot, "x,y,w,h": where the scene's
+# background lies (on Wayland, where xwininfo sees only the compositor's window).
+scene_of() { "${probe[@]}" scene "$1" | tr ' ' ','; }
+
+# A click on the scene ($scene, from scene_of), near its bottom right corner (clear of dialogs
+# and boxes), gives the main window the keyboard focus: weston's shell does not hand it back when
+# a dialog closes.
+focus_scene() {
+    local sx sy sw sh
+    # shellcheck disable=SC2154 # scene is the test's
+    IFS=, read -r sx sy sw sh <<<"$scene"
+    xdotool mousemove $((sx + sw - 20)) $((sy + sh - 20)) click 1
+    sleep 0.3
+}
+
+# A key pressed as a person presses it: held a moment. (Tapped in a few milliseconds, as
+# `xdotool key` does, the release can reach weston before GTK asks it for the menu's grab with
+# the press's serial, and weston then refuses the grab.)
+press() {
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+}
+
+# Opens a menu with F10 (and Right for the next ones) and takes item $2 with keys held a moment
+# (press), as on Wayland they must be; choose_menu_item below is the same with the main window
+# focused first on X11.
+take_menu_item() {
+    local menu=$1 item=$2 i
+    press F10
+    sleep 0.4
+    for ((i = 1; i < menu; i++)); do press Right; sleep 0.1; done
+    for ((i = 0; i < item; i++)); do press Down; sleep 0.05; done
+    press Return
 }
 
 start_program() {
@@ -175,8 +216,14 @@ window_rect() {
                              /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
 
-# The client area of the main window in a screenshot, as "x,y,w,h".
+# The client area of the main window in a screenshot, as "x,y,w,h". A test that knows it already
+# (on Wayland, from scene_of) sets CLIENT_AREA to it.
+CLIENT_AREA=""
 client_of() {
+    if [ -n "$CLIENT_AREA" ]; then
+        echo "$CLIENT_AREA"
+        return 0
+    fi
     local rect
     rect=$(window_rect "$main_window") || return 1
     # shellcheck disable=SC2086

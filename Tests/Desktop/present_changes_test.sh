@@ -4,7 +4,11 @@
 # window's paints (and, on X11, the X server's damage reports), this script that the pixel
 # reaches the screen only with the frame that has it.
 #
-#   present_changes_test.sh x11|wayland DISPLAY_NUMBER PRESENT_CHANGES_PROGRAM OUTPUT_DIR
+#   present_changes_test.sh KIND DISPLAY_NUMBER PRESENT_CHANGES_PROGRAM OUTPUT_DIR
+#
+# KIND: x11 or wayland, or x11_scale2 or wayland_scale2 for a HiDPI screen at scale 2
+# (GDK_SCALE=2 on X11, an output of scale 2 on Wayland), where the pixel shows as a 2 x 2 block
+# at least.
 set -u
 kind=$1
 DESKTOP_DISPLAY=$2
@@ -13,12 +17,20 @@ OUTPUT_DIR=$4/present_changes_$kind
 # shellcheck source=desktop_session.sh
 source "$(dirname "$0")/desktop_session.sh"
 
+scale=1
+if [[ $kind == *_scale2 ]]; then
+    scale=2
+    kind=${kind%_scale2}
+fi
 program_env=()
 if [ "$kind" = wayland ]; then
-    start_wayland
+    # weston's window, 1260 x 1000 at the scale, must fit on the screen.
+    [ "$scale" -eq 1 ] || DESKTOP_SCREEN=2600x2100
+    WAYLAND_SCALE=$scale start_wayland
     program_env=("${wayland_env[@]}")
 else
     start_desktop
+    [ "$scale" -eq 1 ] || program_env=(GDK_SCALE="$scale")
 fi
 mkdir -p "$OUTPUT_DIR/probe"
 input="$OUTPUT_DIR/input"
@@ -37,7 +49,7 @@ echo >&3
 wait_until 20 "grep -qx pixel '$OUTPUT_DIR/stdout.txt'" || fail "the one-pixel frame was not shown"
 file=$(shot pixel)
 count=$(magenta "$file")
-[ "$count" -ge 1 ] || fail "the one-pixel frame's magenta pixel is not on the screen"
+[ "$count" -ge $((scale * scale)) ] || fail "the one-pixel frame's magenta pixel shows as $count screen pixels"
 log "the magenta pixel shows as $count screen pixels"
 echo >&3
 exec 3>&-

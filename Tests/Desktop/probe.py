@@ -15,9 +15,9 @@ onto the screenshot through the client rectangle.
   probe.py frame-mismatch SHOT CLIENT FRAME
                                         how many pixels of the client area differ from the
                                         frame (a PNG of the back buffer) scaled into it with
-                                        the nearest pixel (a source row or column either side
-                                        of the exact one is accepted: cairo may round a centre
-                                        the other way)
+                                        the nearest pixel (the frame pixel under the centre of
+                                        a neighbouring screen pixel is accepted too: cairo may
+                                        round a centre the other way)
   probe.py scene SHOT                   where the scene's background lies in the shot: the
                                         bounding box of its pixels, "x y w h" (the client area
                                         of a window that shows the program's frames)
@@ -34,6 +34,7 @@ CLASS is one of: background, white, red, green, blue, scene (anything not backgr
 """
 import subprocess
 import sys
+from collections import Counter
 
 BACKGROUND = (0, 0, 50)
 FRAME_WIDTH, FRAME_HEIGHT = 1024, 768
@@ -64,6 +65,13 @@ class Image:
             return None
         i = 3 * (y * self.width + x)
         return tuple(self.pixels[i:i + 3])
+
+    def span(self, y, x0, x1):
+        """The bytes of pixels x0 to x1 (excluded) of row y, cut to the image."""
+        x0, x1 = max(x0, 0), min(x1, self.width)
+        if not (0 <= y < self.height) or x0 >= x1:
+            return b""
+        return self.pixels[3 * (y * self.width + x0):3 * (y * self.width + x1)]
 
 
 def near(a, b, tolerance=12):
@@ -111,23 +119,43 @@ def client_rect(image, x, y, w, h):
 
 
 def scene_rect(image):
-    """The bounding box of the pixels near the scene's background colour, if there are many."""
-    rows, columns, count = [], [], 0
+    """The bounding box of the pixels near the scene's background colour, if there are many.
+
+    Only the rows rich in them count, and the edges are where most of those rows begin and end:
+    a desktop's wallpaper may hold a few pixels of a like colour (weston's does at scale 2)."""
+    # Every colour near the background's, as pixel bytes: a look-up per pixel is quick.
+    close = {bytes((r, g, b)) for r in range(0, 5) for g in range(0, 5) for b in range(46, 55)}
+    found_in = {}
     for yy in range(0, image.height):
-        row = image.pixels[3 * yy * image.width:3 * (yy + 1) * image.width]
-        found = [xx for xx in range(0, image.width, 4) if near(tuple(row[3 * xx:3 * xx + 3]), BACKGROUND, 4)]
+        row = image.span(yy, 0, image.width)
+        found = [xx for xx in range(0, image.width, 4) if row[3 * xx:3 * xx + 3] in close]
         if found:
-            rows.append(yy)
-            columns += [found[0], found[-1]]
-            count += len(found)
-    if count < 10000:
+            found_in[yy] = found
+    if sum(len(found) for found in found_in.values()) < 10000:
         raise SystemExit("no scene in the shot")
-    x0, x1 = min(columns), max(columns)
-    # The box grows to the exact edges: the search looked at every fourth column only.
-    while x0 > 0 and near(image.rgb(x0 - 1, rows[len(rows) // 2]) or (0, 0, 0), BACKGROUND, 4):
-        x0 -= 1
-    while x1 + 1 < image.width and near(image.rgb(x1 + 1, rows[len(rows) // 2]) or (0, 0, 0), BACKGROUND, 4):
-        x1 += 1
+    richest = max(len(found) for found in found_in.values())
+    # The longest run of consecutive rich rows is the scene.
+    run, best = [], []
+    for yy in range(0, image.height + 1):
+        if yy in found_in and len(found_in[yy]) >= richest // 8:
+            run.append(yy)
+        else:
+            if len(run) > len(best):
+                best = run
+            run = []
+    rows = best
+    x0 = Counter(found_in[yy][0] for yy in rows).most_common(1)[0][0]
+    x1 = Counter(found_in[yy][-1] for yy in rows).most_common(1)[0][0]
+
+    def grow(xx, step):
+        # The search looked at every fourth column only: the box grows to the exact edge, along
+        # a row that has background at the edge found.
+        row = next((yy for yy in rows if near(image.rgb(xx, yy), BACKGROUND, 4)), rows[0])
+        while 0 <= xx + step < image.width and near(image.rgb(xx + step, row), BACKGROUND, 4):
+            xx += step
+        return xx
+
+    x0, x1 = grow(x0, -1), grow(x1, 1)
     return x0, rows[0], x1 - x0 + 1, rows[-1] - rows[0] + 1
 
 
@@ -199,6 +227,36 @@ def dialog_text(image, x, y, w, h):
     return lines
 
 
+def frame_mismatch(shot, client, frame):
+    """How many client pixels are not the frame pixel under their centre, or the one under the
+    centre of a neighbouring screen pixel (cairo may round a centre the other way): at a
+    near-1:1 scale a frame row or column either side, at scale 2 no more than half a frame pixel."""
+    cx, cy, cw, ch = client
+
+    def centres(target, source):
+        return [min((2 * t + 1) * source // (2 * target), source - 1) for t in range(target)]
+
+    def near_centres(exact, t):
+        return {exact[n] for n in (t - 1, t, t + 1) if 0 <= n < len(exact)}
+
+    exact_columns, exact_rows = centres(cw, frame.width), centres(ch, frame.height)
+    scaled_rows = {}  # frame row -> the row scaled to the client's width with the exact centres
+    mismatched = 0
+    for yy in range(ch):
+        exact_y = exact_rows[yy]
+        if exact_y not in scaled_rows:
+            row = frame.span(exact_y, 0, frame.width)
+            scaled_rows[exact_y] = b"".join(row[3 * c:3 * c + 3] for c in exact_columns)
+        if shot.span(cy + yy, cx, cx + cw) == scaled_rows[exact_y]:
+            continue  # the whole row is the frame's, exactly
+        rows = near_centres(exact_rows, yy)
+        for xx in range(cw):
+            seen = shot.rgb(cx + xx, cy + yy)
+            if not any(frame.rgb(c, r) == seen for r in rows for c in near_centres(exact_columns, xx)):
+                mismatched += 1
+    return mismatched
+
+
 def main(argv):
     if len(argv) < 2:
         raise SystemExit(__doc__)
@@ -215,8 +273,13 @@ def main(argv):
     elif command == "diff":
         first, second = Image(argv[2]), Image(argv[3])
         x0, y0, x1, y1 = screen_box(ints(argv[4]), ints(argv[5]))
-        print(sum(1 for yy in range(y0, y1) for xx in range(x0, x1)
-                  if first.rgb(xx, yy) is not None and not near(first.rgb(xx, yy), second.rgb(xx, yy), 30)))
+        differing = 0
+        for yy in range(y0, y1):
+            if first.width == second.width and first.span(yy, x0, x1) == second.span(yy, x0, x1):
+                continue  # the rows are alike: no pixel to look at
+            differing += sum(1 for xx in range(x0, x1) if first.rgb(xx, yy) is not None and
+                             not near(first.rgb(xx, yy), second.rgb(xx, yy), 30))
+        print(differing)
     elif command == "dialog-text":
         image = Image(argv[2])
         print("\n".join(dialog_text(image, *(int(v) for v in argv[3:7]))))
@@ -227,17 +290,7 @@ def main(argv):
     elif command == "frame-mismatch":
         shot, frame = Image(argv[2]), Image(argv[4])
         cx, cy, cw, ch = ints(argv[3])
-        mismatched = 0
-        for yy in range(ch):
-            exact_y = (2 * yy + 1) * frame.height // (2 * ch)
-            rows = [r for r in (exact_y, exact_y - 1, exact_y + 1) if 0 <= r < frame.height]
-            for xx in range(cw):
-                exact_x = (2 * xx + 1) * frame.width // (2 * cw)
-                seen = shot.rgb(cx + xx, cy + yy)
-                if not any(frame.rgb(c, r) == seen for r in rows
-                           for c in (exact_x, exact_x - 1, exact_x + 1) if 0 <= c < frame.width):
-                    mismatched += 1
-        print(mismatched)
+        print(frame_mismatch(shot, (cx, cy, cw, ch), frame))
     elif command == "scene":
         image = Image(argv[2])
         print("%d %d %d %d" % scene_rect(image))

@@ -29,32 +29,8 @@ start_on_wayland() {
     program_pid=$!
 }
 
-# The client area of the program's window in a screenshot, "x,y,w,h": where the scene's
-# background lies.
-scene_of() { "${probe[@]}" scene "$1" | tr ' ' ','; }
-
 # Pixels that differ between two shots inside the scene of the first.
 scene_diff() { "${probe[@]}" diff "$1" "$2" "$scene" 0,0,1024,768; }
-
-# A key pressed as a person presses it: held a moment. (Tapped in a few milliseconds, as
-# `xdotool key` does, the release can reach weston before GTK asks it for the menu's grab with
-# the press's serial, and weston then refuses the grab.)
-press() {
-    xdotool keydown "$1"
-    sleep 0.1
-    xdotool keyup "$1"
-}
-
-# Opens a menu with F10 (and Right for the next ones) and takes item $2, as desktop_session.sh's
-# choose_menu_item does.
-take_menu_item() {
-    local menu=$1 item=$2 i
-    press F10
-    sleep 0.4
-    for ((i = 1; i < menu; i++)); do press Right; sleep 0.1; done
-    for ((i = 0; i < item; i++)); do press Down; sleep 0.05; done
-    press Return
-}
 
 # Waits until a shot differs from $1 in at least $2 pixels anywhere on the screen (a window
 # opened); keeps it under NAME $3.
@@ -68,15 +44,6 @@ wait_screen_change() {
         sleep 0.2
     done
     cp "$file" "$(shot_name "$name")"
-}
-
-# A click on the scene, near its bottom right corner (clear of dialogs and boxes), gives the main
-# window the keyboard focus: weston's shell does not hand it back when a dialog closes.
-focus_scene() {
-    local sx sy sw sh
-    IFS=, read -r sx sy sw sh <<<"$scene"
-    xdotool mousemove $((sx + sw - 20)) $((sy + sh - 20)) click 1
-    sleep 0.3
 }
 
 # Shots until the count of CLASS pixels in BOX of the scene is at least LIMIT, within 10 s; the
