@@ -180,6 +180,7 @@ void DesktopProbe::Write() const
     }
     std::fprintf(file, "presented %llu\npainted %llu\nlate %llu\n", static_cast<unsigned long long>(m_presented),
                  static_cast<unsigned long long>(m_painted), static_cast<unsigned long long>(m_late));
+    std::fprintf(file, "withheld %llu\n", static_cast<unsigned long long>(m_withheld));
     std::fprintf(file, "paints %llu\npainted_pixels %llu\n", static_cast<unsigned long long>(m_paints),
                  static_cast<unsigned long long>(m_paintedPixels));
     std::fprintf(file, "present_median_us %lld\npresent_p90_us %lld\n",

@@ -13,6 +13,9 @@
 //                     painted_pixels N    the screen pixels those paints covered
 //                     late N              frames not yet painted when the next event pump began,
 //                                         that is when the program's next frame had started
+//                     withheld N          of those, frames the display server could not take: it
+//                                         still held every buffer given to it (a compositor
+//                                         starved of processor time)
 //                     present_median_us N, present_p90_us N
 //                                         time spent in the desktop's Present, median and 90th
 //                                         percentile over every Present
@@ -60,6 +63,8 @@ public:
     uint64_t PaintedPixels() const { return m_paintedPixels; }
     // One Present took this long, from its call to its return.
     void PresentTook(int64_t microseconds);
+    // The display server held every buffer, so the newest frame could not be handed to it.
+    void FrameWithheld() { ++m_withheld; }
     // The backend's event pump begins: the program is at the start of its next frame (or in a
     // modal loop).
     void PumpStarted();
@@ -101,6 +106,7 @@ private:
     uint64_t m_presented = 0;
     uint64_t m_painted = 0;
     uint64_t m_late = 0;
+    uint64_t m_withheld = 0;
     uint64_t m_paints = 0;
     uint64_t m_paintedPixels = 0;
     bool m_newestPainted = false; // the newest presented frame has reached its window

@@ -17,6 +17,7 @@
 // region it lacks of the newest frame, so that only what changed is ever scaled into it. The
 // surface takes no input (an empty input region): pointer events fall through to the window.
 #include "gtk_parts.h"
+#include "gtk_probe.h"
 
 #include <gdk/gdk.h>
 
@@ -489,7 +490,13 @@ bool WaylandFrameSurface::Show(const FrameView& frame, const FrameChanges& chang
     ShmBuffer* buffer = state.FreeBuffer(bufferWidth, bufferHeight);
     if (buffer == nullptr)
     {
-        return false; // the compositor holds every buffer: the changes wait for the next frame
+        // The compositor holds every buffer (it has not run since they were committed): the
+        // changes wait for the next frame.
+        if (DesktopProbe* probe = DesktopProbe::Get())
+        {
+            probe->FrameWithheld();
+        }
+        return false;
     }
     state.Fill(*buffer, frame);
     wl_surface_attach(state.surface, buffer->buffer, 0, 0);

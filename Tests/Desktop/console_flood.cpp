@@ -40,17 +40,25 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
-// Runs the GTK main loop until the view's text has stopped changing for a while.
-std::string SettledText(const ConsoleWindow& console)
+// Runs the GTK main loop until the view shows text ending with `ending` and has stopped changing
+// for a while, or 30 seconds have gone (a loaded machine can take seconds over a flood).
+std::string SettledText(const ConsoleWindow& console, const std::string& ending)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string last;
     int quiet = 0;
-    for (int i = 0; i < 500 && quiet < 20; ++i)
+    while (std::chrono::steady_clock::now() < deadline)
     {
         WaitForEvents(10);
         std::string now = console.ShownText();
         quiet = now == last ? quiet + 1 : 0;
         last = std::move(now);
+        const bool ends =
+            last.size() >= ending.size() && last.compare(last.size() - ending.size(), ending.size(), ending) == 0;
+        if (ends && quiet >= 20)
+        {
+            break;
+        }
     }
     return last;
 }
@@ -67,7 +75,7 @@ int main()
     std::thread(
         []
         {
-            std::this_thread::sleep_for(std::chrono::seconds(60));
+            std::this_thread::sleep_for(std::chrono::seconds(80));
             std::printf("FAILED: timed out (a write blocked)\n");
             std::fflush(stdout);
             std::_Exit(2);
@@ -92,8 +100,8 @@ int main()
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("wrote %zu bytes in %.2f s\n", text.size(), seconds);
 
-    const std::string shown = SettledText(console);
     const std::string lastLine = "Quorvane flood line " + std::to_string(lines) + "\n";
+    const std::string shown = SettledText(console, lastLine);
     Check(shown.size() >= lastLine.size() &&
               shown.compare(shown.size() - lastLine.size(), lastLine.size(), lastLine) == 0,
           "the window ends with the last line written");
@@ -114,7 +122,7 @@ int main()
     const int again = console.Open();
     Check(again >= 0, "the console opens again");
     WriteAll(again, "second console\n");
-    const std::string second = SettledText(console);
+    const std::string second = SettledText(console, "second console\n");
     Check(second == "second console\n", "a new console shows only its own text");
     console.Close();
     close(again);

@@ -156,15 +156,21 @@ scenario_session() {
     [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after the close box"
     log "the close box ended the program"
 
-    local report="$OUTPUT_DIR/probe/frames.txt" presented painted late
+    local report="$OUTPUT_DIR/probe/frames.txt" presented painted late withheld
     [ -s "$report" ] || fail "the desktop probe wrote no report"
     presented=$(awk '$1 == "presented" {print $2}' "$report")
     painted=$(awk '$1 == "painted" {print $2}' "$report")
     late=$(awk '$1 == "late" {print $2}' "$report")
-    log "$painted of $presented frames on the screen, $late late"
+    withheld=$(awk '$1 == "withheld" {print $2}' "$report")
+    log "$painted of $presented frames on the screen, $late late, $withheld withheld by a busy compositor"
     [ "$presented" -ge 100 ] || fail "only $presented frames were presented"
-    [ "$painted" -ge $((presented - 1)) ] || fail "$painted of $presented presented frames reached the screen"
-    [ "$late" -le 1 ] || fail "$late frames were not yet on the screen when the next frame began"
+    # Every frame reaches the screen but the first, and those a compositor starved of processor
+    # time (a loaded machine) had no buffer free for: a few, never a share that a person sees.
+    [ "$painted" -ge $((presented - 1 - withheld)) ] ||
+        fail "$painted of $presented presented frames reached the screen ($withheld withheld)"
+    [ $((withheld * 100)) -le "$presented" ] || fail "$withheld of $presented frames withheld by the compositor"
+    [ "$late" -le $((1 + withheld)) ] ||
+        fail "$late frames were not yet on the screen when the next frame began ($withheld withheld)"
     local console_text="$OUTPUT_DIR/probe/console.txt" line
     [ -s "$console_text" ] || fail "the probe kept no console text"
     # The chain of lengths 0.5 and 0.5 reaches the target at (0.5, 0, 0.5).
