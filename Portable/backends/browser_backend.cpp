@@ -199,7 +199,12 @@ private:
                 const KeyAction action = event.b == 0   ? KeyAction::Down
                                          : event.b == 1 ? KeyAction::Repeat
                                                         : KeyAction::Up;
-                PostKeyEvent(m_main, event.a, action);
+                // The page's repeats come from timers that do not wait for the program: on a
+                // slow machine they would pile up in the queue ahead of the key's release.
+                if (action != KeyAction::Repeat || !FoldKeyRepeat(event.a))
+                {
+                    PostKeyEvent(m_main, event.a, action);
+                }
             }
             return;
         case page::InputEvent::Menu:

@@ -83,6 +83,34 @@ bool PostKeyEvent(HWND window, UINT vk, KeyAction action)
     return posted;
 }
 
+bool FoldKeyRepeat(UINT vk)
+{
+    // The newest waiting message about the key decides: a key-down takes the repeat, a release
+    // (or nothing waiting) leaves it to be posted.
+    std::deque<win32::QueuedMessage>& queue = win32::GetState().queue;
+    for (auto queued = queue.rbegin(); queued != queue.rend(); ++queued)
+    {
+        MSG& message = queued->message;
+        const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+        const bool keyUp = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+        if ((!keyDown && !keyUp) || message.wParam != vk)
+        {
+            continue;
+        }
+        if (keyUp)
+        {
+            return false;
+        }
+        const LPARAM count = message.lParam & 0xFFFF;
+        if (count < 0xFFFF)
+        {
+            message.lParam = (message.lParam & ~LPARAM(0xFFFF)) | (count + 1);
+        }
+        return true;
+    }
+    return false;
+}
+
 bool SetControlTextFromUser(HWND control, const std::string& text)
 {
     win32::Window* window = win32::LookupWindow(control);

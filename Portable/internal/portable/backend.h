@@ -110,6 +110,12 @@ enum class KeyAction
 // False when vk is out of range or no window can take the key.
 bool PostKeyEvent(HWND window, UINT vk, KeyAction action);
 
+// An auto-repeat of vk while a key-down of vk is still waiting in the queue, unread, is folded
+// into that message (its repeat count goes up), as Windows folds auto-repeat for a program that
+// falls behind: the key's release then never waits behind a backlog of repeats. True when it
+// was folded; false when the backend should post the repeat (PostKeyEvent).
+bool FoldKeyRepeat(UINT vk);
+
 // The user changed a control's text on screen (typing into an edit): the layer takes it without
 // notifying the backend back.
 bool SetControlTextFromUser(HWND control, const std::string& text);

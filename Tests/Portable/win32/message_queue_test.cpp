@@ -198,4 +198,37 @@ TEST(KeyEvents, PlainKeysCarryTheirCodeAndStateBits)
     EXPECT_FALSE(portable::PostKeyEvent(window, 0, portable::KeyAction::Down));
     EXPECT_FALSE(portable::PostKeyEvent(window, 300, portable::KeyAction::Down));
 }
+TEST(KeyEvents, ARepeatFoldsIntoItsWaitingKeyDownButNeverPassesARelease)
+{
+    ScriptedBackend backend;
+    const HWND window = TestWindow::Create();
+    MSG message{};
+
+    // Nothing waiting: the backend posts the repeat itself.
+    EXPECT_FALSE(portable::FoldKeyRepeat(VK_NUMPAD8));
+
+    // A program that falls behind: the repeats go into the waiting key-down, so the release
+    // comes right after it, not behind a backlog.
+    ASSERT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Down));
+    ASSERT_TRUE(portable::PostKeyEvent(window, 'D', portable::KeyAction::Down));
+    EXPECT_TRUE(portable::FoldKeyRepeat(VK_NUMPAD8));
+    EXPECT_TRUE(portable::FoldKeyRepeat(VK_NUMPAD8));
+    ASSERT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Up));
+    // After its release a key's repeat is not folded into the earlier key-down.
+    EXPECT_FALSE(portable::FoldKeyRepeat(VK_NUMPAD8));
+    EXPECT_EQ(portable::PendingMessageCount(), 3u);
+
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(message.wParam, static_cast<WPARAM>(VK_NUMPAD8));
+    EXPECT_EQ(message.lParam & 0xFFFF, 3) << "the repeat count holds the folded repeats";
+    EXPECT_EQ((message.lParam >> 30) & 1, 0) << "still the first press";
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.wParam, static_cast<WPARAM>('D'));
+    EXPECT_EQ(message.lParam & 0xFFFF, 1);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(message.wParam, static_cast<WPARAM>(VK_NUMPAD8));
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
 } // namespace
