@@ -8,9 +8,9 @@
 #include "gtk_probe.h"
 
 #include "portable/presenter.h"
+#include "portable/settings.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -208,9 +208,8 @@ IBackend* StartDesktopBackend(std::string& error)
     }
     if (!gtk::StartGtk())
     {
-        const char* name = std::getenv("DISPLAY");
-        error = std::string("the display ") + (name != nullptr && name[0] != '\0' ? name : "named by WAYLAND_DISPLAY") +
-                " cannot be opened";
+        const std::string name = Setting("DISPLAY");
+        error = "the display " + (name.empty() ? std::string("named by WAYLAND_DISPLAY") : name) + " cannot be opened";
         return nullptr;
     }
     // One desktop per process, kept until the process ends: the window system may call it up to

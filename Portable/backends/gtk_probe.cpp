@@ -2,6 +2,7 @@
 #include "gtk_probe.h"
 
 #include "portable/png_file.h"
+#include "portable/settings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,8 +37,8 @@ DesktopProbe* DesktopProbe::Get()
 {
     static DesktopProbe* const probe = []() -> DesktopProbe*
     {
-        const char* folder = std::getenv("QUORVANE_DESKTOP_PROBE");
-        if (folder == nullptr || folder[0] == '\0')
+        const std::string folder = Setting("QUORVANE_DESKTOP_PROBE");
+        if (folder.empty())
         {
             return nullptr;
         }

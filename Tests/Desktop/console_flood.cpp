@@ -3,6 +3,7 @@
 // the window then shows the newest lines, capped, ending with the last line written; once the
 // window is closed, writing still neither blocks nor raises SIGPIPE.
 #include "gtk_parts.h"
+#include "portable/write_all.h"
 
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <thread>
 
 using namespace portable::gtk;
+using portable::WriteAll;
 
 namespace
 {
@@ -24,20 +26,6 @@ void Check(bool ok, const char* what)
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
     if (!ok)
         ++g_failures;
-}
-
-// Writes every byte, giving up (false) after the deadline.
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote <= 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
 }
 
 // Runs the GTK main loop until the view shows text ending with `ending` and has stopped changing
