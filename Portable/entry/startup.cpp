@@ -93,7 +93,13 @@ bool StartRunRecordsFromSettings(std::string& error)
         {
             std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
         }
-        const std::string platform = Setting("QUORVANE_PLATFORM") == "headless" ? "headless" : "on the desktop";
+        // A WebAssembly build's only windowed backend is the web page's.
+#ifdef __EMSCRIPTEN__
+        const char* const windowed = "in the browser";
+#else
+        const char* const windowed = "on the desktop";
+#endif
+        const std::string platform = Setting("QUORVANE_PLATFORM") == "headless" ? "headless" : windowed;
         const std::vector<std::string> header = {
             std::string("Quorvane ") + QUORVANE_VERSION + ", session recorded " + platform + " on " + when + ".",
             "Replay it with QUORVANE_PLATFORM=headless QUORVANE_SCRIPT=<this file> QUORVANE_CLOCK=virtual quorvane",

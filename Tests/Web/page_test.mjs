@@ -13,8 +13,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  canvasImage, checkQuiet, consoleText, framesNow, imageDifference, keypadKey, launchChromium, openPage, outDir,
-  runNative, saveRecording, serveFolder, waitForFrame, waitFrames, webDir, comparable,
+  canvasImage, checkQuiet, consoleText, expectNativeReplay, framesNow, imageDifference, keypadKey, launchChromium, menu,
+  openPage, outDir, runNative, serveFolder, waitForFrame, waitFrames, webDir,
 } from './support.mjs';
 
 let server;
@@ -39,11 +39,6 @@ async function startedPage(options) {
   return page;
 }
 
-async function menu(page, top, item) {
-  await page.getByRole('menuitem', { name: top, exact: true }).click();
-  await page.getByRole('menuitem', { name: item, exact: true }).click();
-}
-
 // Holds a key for about `frames` frames, with the keyboard's auto-repeat every other frame.
 // code: a KeyboardEvent.code, or a keypad digit (a number) as typed with Num Lock on.
 async function holdKey(page, code, frames) {
@@ -63,15 +58,6 @@ function writeScript(name, text) {
   const file = path.join(outDir(), name);
   fs.writeFileSync(file, text);
   return file;
-}
-
-// The page's console and canvas against the native replay of the page's own recording.
-async function expectNativeReplay(page, name) {
-  const recording = await saveRecording(page, `${name}.txt`);
-  const native = await runNative(recording, name);
-  assert.equal(comparable(await consoleText(page)), comparable(native.console));
-  assert.equal(imageDifference(await canvasImage(page), native.lastFrame), null);
-  return fs.readFileSync(recording, 'utf8');
 }
 
 describe('the page', { timeout: 90000 }, () => {
@@ -204,7 +190,7 @@ describe('the page', { timeout: 90000 }, () => {
     await page.getByRole('button', { name: /Close the console/ }).click();
     await page.evaluate(() => window.quorvaneTestHook.waitForEnd());
     assert.equal(await page.evaluate(() => window.quorvaneTestHook.exitCode), 58);
-    assert.match(await page.locator('#ended-text').textContent(), /ended with exit code 58\./);
+    assert.match(await page.locator('#ended-text').textContent(), /^Quorvane has ended: closing its debug console ends it, as on the desktop \(exit code 58\)\.$/);
     assert.equal(await page.locator('#console-window').isHidden(), true);
 
     const requests = [];
@@ -217,7 +203,7 @@ describe('the page', { timeout: 90000 }, () => {
     await menu(page, 'File', 'Exit');
     await page.evaluate(() => window.quorvaneTestHook.waitForEnd());
     assert.equal(await page.evaluate(() => window.quorvaneTestHook.exitCode), 0);
-    assert.match(await page.locator('#ended-text').textContent(), /ended with exit code 0\./);
+    assert.match(await page.locator('#ended-text').textContent(), /^Quorvane has ended normally \(exit code 0\)\.$/);
     await checkQuiet(page);
   });
 
@@ -257,7 +243,7 @@ describe('the page', { timeout: 90000 }, () => {
     await page.mouse.move(box.x + box.width / 2, box.y - 60); // out of the button, still pressed
     // Chromium hands pointer moves over with the next animation frame, which on a busy machine
     // can come after the frames waited for below: wait for the button to let go first.
-    await page.waitForFunction(() => !document.querySelector('.keypad-key.held'));
+    await page.waitForFunction(() => !document.querySelector('.program-key.held'));
     await waitFrames(page, 3);
     const released = await canvasImage(page);
     await waitFrames(page, 10);
@@ -287,12 +273,12 @@ describe('the page', { timeout: 90000 }, () => {
     await expectNativeReplay(page, 'keypad-solves');
 
     // Hidden, and still hidden on the next visit.
-    await page.getByRole('button', { name: 'Hide keypad' }).click();
+    await page.getByRole('button', { name: 'Hide controls' }).click();
     assert.equal(await eight.isHidden(), true);
     await page.reload();
     await waitForFrame(page, 1);
     assert.equal(await page.getByRole('button', { name: 'Target +Z (keypad 8)' }).isHidden(), true);
-    await page.getByRole('button', { name: 'Show keypad' }).click();
+    await page.getByRole('button', { name: 'Show controls' }).click();
     await checkQuiet(page);
   });
 

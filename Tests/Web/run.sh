@@ -27,7 +27,7 @@ export QUORVANE_TEST_OUT="$build/web-tests/output"
 rm -rf "$QUORVANE_TEST_OUT"
 mkdir -p "$QUORVANE_TEST_OUT"
 case "$what" in
-    test) exec node --test --test-reporter=tap --test-timeout=120000 ${QUORVANE_WEB_TESTS:+--test-name-pattern="$QUORVANE_WEB_TESTS"} "$here/page_test.mjs" ;;
+    test) exec node --test --test-reporter=tap --test-timeout=120000 ${QUORVANE_WEB_TESTS:+--test-name-pattern="$QUORVANE_WEB_TESTS"} "$here/page_test.mjs" "$here/page_screens_test.mjs" ;;
     bench) exec node "$here/bench.mjs" ;;
     *) echo "run.sh: test or bench, not $what" >&2; exit 2 ;;
 esac

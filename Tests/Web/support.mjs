@@ -7,6 +7,7 @@
 // program), QUORVANE_PLAYWRIGHT (the folder whose node_modules holds playwright-core),
 // QUORVANE_TEST_OUT (a folder for the files a test leaves).
 
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -34,6 +35,7 @@ const TYPES = {
   '.png': 'image/png',
   '.txt': 'text/plain; charset=utf-8',
   '.ttf': 'font/ttf',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the folder as any static host would, on 127.0.0.1 only. Resolves to { url, close }.
@@ -72,12 +74,14 @@ export function launchChromium(extraArgs = []) {
   });
 }
 
-// A page in a fresh context. Every console message, page error, failed request and error answer
+// A page in a fresh context (options: viewport, deviceScaleFactor, isMobile, hasTouch). Every console message, page error, failed request and error answer
 // is collected in page.problems, which checkQuiet() turns into a failure.
 export async function openPage(browser, url, options = {}) {
   const context = await browser.newContext({
     viewport: options.viewport || { width: 1280, height: 900 },
     deviceScaleFactor: options.deviceScaleFactor || 1,
+    isMobile: options.isMobile || false,
+    hasTouch: options.hasTouch || false,
     acceptDownloads: true,
   });
   const page = await context.newPage();
@@ -278,3 +282,39 @@ export function imageDifference(actual, expected) {
 export const comparable = (text) => text
   .replace(/Algorithm Time: \d+ milliseconds/g, 'Algorithm Time: N milliseconds')
   .replace(/-nan\b/g, 'nan');
+
+// Fingers on the screen through the DevTools protocol, as a touch screen sends them: `points`
+// are the fingers down after this event ([{ x, y, id }], none for the last lift).
+export async function touch(page, type, points = []) {
+  page.devtools ??= await page.context().newCDPSession(page);
+  await page.devtools.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((point) => ({ ...point, radiusX: 4, radiusY: 4, force: 1 })) });
+}
+
+// The middle of what a locator finds, in CSS pixels of the viewport.
+export async function middleOf(locator) {
+  const box = await locator.boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+// A tap: one finger down on the locator's middle and up again.
+export async function tap(page, locator, id = 1) {
+  const at = await middleOf(locator);
+  await touch(page, 'touchStart', [{ ...at, id }]);
+  await touch(page, 'touchEnd');
+}
+
+// Chooses a menu's item with the mouse.
+export async function menu(page, top, item) {
+  await page.getByRole('menuitem', { name: top, exact: true }).click();
+  await page.getByRole('menuitem', { name: item, exact: true }).click();
+}
+
+// The page's console and canvas against the native replay of the page's own recording; the
+// recording's text.
+export async function expectNativeReplay(page, name) {
+  const recording = await saveRecording(page, `${name}.txt`);
+  const native = await runNative(recording, name);
+  assert.equal(comparable(await consoleText(page)), comparable(native.console));
+  assert.equal(imageDifference(await canvasImage(page), native.lastFrame), null);
+  return fs.readFileSync(recording, 'utf8');
+}

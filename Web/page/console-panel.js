@@ -1,6 +1,8 @@
 // The debug console as a window-like panel: its title as the program sets it, what the program
 // writes to it in a monospace log 80 columns wide, kept scrolled to the end, and a close box that
-// ends the program as closing the console window does on Windows. Its title bar moves it.
+// ends the program as closing the console window does on Windows. Its title bar moves it; it is
+// never wider or taller than the screen (its log scrolls), and a resize or a rotation brings a
+// moved panel back inside, so that its close box stays in reach.
 
 // The most text kept: the oldest lines go first, as a console's scroll-back does.
 const KEPT_CHARACTERS = 1 << 20;
@@ -17,6 +19,17 @@ export class ConsolePanel {
     this.text = '';
     this.scrollPending = false;
     this.makeMovable(panel.querySelector('.title-bar'));
+    window.addEventListener('resize', () => this.keepInside());
+  }
+
+  keepInside() {
+    if (this.panel.hidden || !this.panel.style.left) {
+      return;
+    }
+    const box = this.panel.getBoundingClientRect();
+    const left = Math.min(Math.max(0, box.left), Math.max(0, window.innerWidth - box.width));
+    const top = Math.min(Math.max(0, box.top), Math.max(0, window.innerHeight - box.height));
+    Object.assign(this.panel.style, { left: `${left}px`, top: `${top}px` });
   }
 
   // Dragging the title bar moves the panel, kept inside the page's window.

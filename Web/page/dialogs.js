@@ -38,6 +38,35 @@ function titleBar(caption, onClose, closeLabel) {
   return { bar, title };
 }
 
+// Keeps a modal dialog inside the part of the page that is visible: when an on-screen keyboard
+// covers the bottom of the screen, the visual viewport shrinks and the dialog moves up into what
+// is left (and scrolls inside itself if it is taller). Returns what stops it.
+function followVisibleArea(dialog) {
+  const area = window.visualViewport;
+  if (!area) {
+    return () => {};
+  }
+  const place = () => {
+    const covered = window.innerHeight - area.height > 1 || area.offsetTop > 1;
+    if (!covered) {
+      dialog.style.removeProperty('margin-top');
+      dialog.style.removeProperty('max-height');
+      return;
+    }
+    const room = Math.max(0, area.height - 16);
+    dialog.style.maxHeight = `${room}px`;
+    const height = Math.min(dialog.offsetHeight, room);
+    dialog.style.marginTop = `${area.offsetTop + Math.max(8, (area.height - height) / 2)}px`;
+  };
+  area.addEventListener('resize', place);
+  area.addEventListener('scroll', place);
+  place();
+  return () => {
+    area.removeEventListener('resize', place);
+    area.removeEventListener('scroll', place);
+  };
+}
+
 function makeModal(role) {
   const dialog = document.createElement('dialog');
   dialog.className = 'program-dialog';
@@ -84,6 +113,8 @@ export class DialogWindow {
         element.type = 'text';
         element.autocomplete = 'off';
         element.spellcheck = false;
+        // The program's edits take lengths: a touch screen offers its number keyboard.
+        element.inputMode = 'decimal';
         element.maxLength = control.limit;
         element.value = control.text;
         element.addEventListener('input', () => send('editText', { window: control.window, text: element.value }));
@@ -114,6 +145,7 @@ export class DialogWindow {
     this.dialog = dialog;
     host.append(dialog);
     dialog.showModal();
+    this.stopFollowing = followVisibleArea(dialog);
     // The keyboard starts in the first edit, as the user expects to type the first length.
     const first = this.edits.values().next().value || this.tabStops[0];
     if (first) {
@@ -171,6 +203,7 @@ export class DialogWindow {
   }
 
   close() {
+    this.stopFollowing();
     this.dialog.close();
     this.dialog.remove();
   }
@@ -236,10 +269,12 @@ export class MessageBoxWindow {
     this.dialog = dialog;
     host.append(dialog);
     dialog.showModal();
+    this.stopFollowing = followVisibleArea(dialog);
     ok.focus();
   }
 
   close() {
+    this.stopFollowing();
     this.dialog.close();
     this.dialog.remove();
   }

@@ -5,16 +5,15 @@
 // a keypad key is comes from the character it typed (the operating system applied Num Lock to
 // it already), and from getModifierState("NumLock") where the browser does not say.
 
+import { PROGRAM_KEYS } from './program-keys.js';
+
 export const VK_RETURN = 0x0d;
 export const VK_MENU = 0x12;
 export const VK_F10 = 0x79;
 
-// The keys the program reads (its key table's users: the camera, the chain's start point, the
-// target and Enter). Only these are kept from the browser; every other key keeps its meaning.
-const PROGRAM_KEYS = new Set([
-  VK_RETURN, 0x41, 0x44, 0x46, 0x47, 0x48, 0x49, 0x4a, 0x4b, 0x52, 0x53, 0x57, 0x59,
-  0x61, 0x62, 0x64, 0x66, 0x67, 0x68,
-]);
+// The keys the program reads (program-keys.js). Only these are kept from the browser; every
+// other key keeps its meaning.
+const PROGRAM_KEY_CODES = new Set(PROGRAM_KEYS.map((entry) => entry.vk));
 
 const NAMED = {
   Backspace: 0x08, Tab: 0x09, Enter: VK_RETURN, NumpadEnter: VK_RETURN, ShiftLeft: 0x10, ShiftRight: 0x10,
@@ -70,7 +69,7 @@ export function virtualKeyOf(event) {
 // Whether the browser's own meaning of this key press gives way to the program: only for the
 // program's keys, and never with Control or Meta held (Ctrl+R, Ctrl+S ... stay the browser's).
 export function programTakesKey(event, vk) {
-  return PROGRAM_KEYS.has(vk) && !event.ctrlKey && !event.metaKey && !event.altKey;
+  return PROGRAM_KEY_CODES.has(vk) && !event.ctrlKey && !event.metaKey && !event.altKey;
 }
 
 // Follows which keys are down, so that the keyboard's auto-repeat is told from a new press and a

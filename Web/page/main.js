@@ -1,15 +1,18 @@
-// The page's start: loads the program's files once (the WebAssembly module, compiled once, and
-// its packed data, with a progress bar), then runs the program in a page session (session.js); when the program ends, says so
-// with its exit code and offers "Start again", which runs it afresh from the compiled module
-// without loading anything again. Every run records its session (QUORVANE_RECORD) in the
-// module's memory file system; "Save recording" offers it as a download that the native
-// headless program replays.
+// The page's start: fits the scene to the screen (scene-fit.js), loads the program's files once
+// (the WebAssembly module, compiled once, and its packed data, with a progress bar), then runs
+// the program in a page session (session.js); when the program ends, says why in words with its
+// exit code and offers "Start again", which runs it afresh from the compiled module without
+// loading anything again. Every run records its session (QUORVANE_RECORD) in the module's memory
+// file system; "Save recording" offers it as a download that the native headless program
+// replays. Once the program has loaded, a service worker (service-worker.js) keeps the page's
+// files for the next visits, with or without a network.
 //
 // With ?test-hook in the address, window.quorvaneTestHook lets the page's tests watch the frames
 // and the end of a run (test-hook.js); without it there is no such object.
 
 import { ConsolePanel } from './console-panel.js';
-import { Keypad } from './keypad.js';
+import { KeyButtons } from './key-buttons.js';
+import { SceneFit } from './scene-fit.js';
 import { PageSession } from './session.js';
 import { TestHook } from './test-hook.js';
 
@@ -39,7 +42,8 @@ if (hook) {
 
 let session = null;
 let module = null; // the module of the current or last run
-let keypad = null;
+let keyButtons = null;
+let sceneFit = null;
 
 class LoadError extends Error {}
 
@@ -128,13 +132,31 @@ async function load() {
   return { compiled, data, create: script.default };
 }
 
+// Why the program ended, as far as its exit code tells (Portable/internal/portable/exit_codes.h).
+function endedWords(code) {
+  switch (code) {
+    case 0:
+      return 'Quorvane has ended normally';
+    case 58:
+      return 'Quorvane has ended: closing its debug console ends it, as on the desktop';
+    case -1:
+      return 'Quorvane could not start';
+    case 1:
+      return 'Quorvane has ended, but a file it was asked to write could not be written';
+    case 2:
+      return 'Quorvane refused to run';
+    default:
+      return 'Quorvane has ended';
+  }
+}
+
 function onEnded(code) {
   if (!session || session.over) {
     return;
   }
   session.finish();
-  keypad.releaseAll();
-  endedText.textContent = `Quorvane has ended with exit code ${code}.`;
+  keyButtons.releaseAll();
+  endedText.textContent = `${endedWords(code)} (exit code ${code}).`;
   ended.hidden = false;
   element('start-again').focus();
   if (hook) {
@@ -147,7 +169,7 @@ function onFailed(error) {
     return;
   }
   session.finish();
-  keypad.releaseAll();
+  keyButtons.releaseAll();
   endedText.textContent = `Quorvane stopped because of an error: ${error && error.message ? error.message : error}`;
   ended.hidden = false;
   element('start-again').focus();
@@ -160,7 +182,12 @@ function run(program) {
   ended.hidden = true;
   view.console.close();
   const current = new PageSession(view, {
-    presented: (count, milliseconds) => hook && hook.presented(count, milliseconds),
+    presented: (count, milliseconds) => {
+      sceneFit.frameChanged();
+      if (hook) {
+        hook.presented(count, milliseconds);
+      }
+    },
   });
   session = current;
   if (hook) {
@@ -232,9 +259,19 @@ function saveRecording() {
 
 async function start() {
   view.console = new ConsolePanel(element('console-window'), () => session && session.closeConsoleByUser());
-  keypad = new Keypad(element('keypad'), element('keypad-keys'), element('keypad-toggle'),
-    (vk, action) => session && session.sendKey(vk, action));
+  keyButtons = new KeyButtons(element('controls'), element('controls-toggle'),
+    (vk, action) => session && session.sendKey(vk, action), () => sceneFit && sceneFit.requestFit());
+  sceneFit = new SceneFit({
+    desk: element('desk'),
+    stage: element('stage'),
+    canvas: view.canvas,
+    view: element('scene-view'),
+    menuBar: view.menuBar,
+    side: element('side'),
+    controls: element('controls'),
+  }, showWhereTheControlsAre);
   view.canvas.addEventListener('pointerdown', () => view.canvas.focus({ preventScroll: true }));
+  view.canvas.addEventListener('keydown', () => keyButtons.keyboardSeen(), { once: true });
   saveButton.addEventListener('click', saveRecording);
   if (hook) {
     hook.recordingText = recordingText;
@@ -251,6 +288,23 @@ async function start() {
   }
   element('start-again').addEventListener('click', () => run(program));
   run(program);
+  keepForOffline();
+}
+
+function showWhereTheControlsAre(where) {
+  element('hint-controls').textContent = keyButtons.isShown()
+    ? `, and the buttons ${where} it press them by touch, mouse or pen`
+    : ', and "Show controls" brings buttons that press them by touch, mouse or pen';
+}
+
+// The service worker keeps the page's files once they have all loaded, so that the next visits
+// open without a network. The page runs as well without it (an address that is not secure, a
+// browser that refuses it), so a refusal is not an error.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) {
+    return;
+  }
+  navigator.serviceWorker.register('service-worker.js').catch(() => {});
 }
 
 start();

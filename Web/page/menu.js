@@ -1,9 +1,14 @@
 // The menu bar, built from the program's own menu resource (the description the module sends:
-// popups with their items and separators, texts as the resource script writes them). It follows
-// the desktop: a click opens a menu, moving over the bar while one is open switches menus;
-// Alt or F10 puts the bar in keyboard mode (arrows move, Enter, Space or Down open, Escape backs
-// out), and choosing an item hands its command number to onCommand. ARIA roles: menubar, menu,
-// menuitem, separator.
+// popups with their items and separators, texts as the resource script writes them), as the
+// WAI-ARIA menubar pattern has it. By pointer it follows the desktop: a click or a tap opens a
+// menu, moving over the bar while one is open switches menus. By keyboard: Tab reaches the bar
+// (one title at a time is in the Tab order, the last one used), and Alt or F10 put the keyboard
+// there from the scene; Left and Right move along the bar (and between open menus), Down, Enter
+// or Space open a menu, Up and Down move in it, Home and End go to the first and last, a letter
+// goes by the mnemonics ('&File': F), Enter or Space choose, Escape backs out. One handler on the
+// bar reads every key. While the program's window is disabled every title and item says so
+// (aria-disabled) and none opens or chooses. Choosing an item hands its command number to
+// onCommand. ARIA roles: menubar, menu, menuitem, separator.
 
 // "&File" -> { label: "File", mnemonic: "f" }; "&&" is a literal ampersand.
 function parseMnemonic(text) {
@@ -21,37 +26,42 @@ function parseMnemonic(text) {
   return { label, mnemonic };
 }
 
+const focusQuietly = (element) => element.focus({ preventScroll: true });
+
 export class MenuBar {
   // bar: the element with role menubar; onCommand(id); onLeave(): the bar gave the keyboard back.
   constructor(bar, onCommand, onLeave) {
     this.bar = bar;
     this.onCommand = onCommand;
     this.onLeave = onLeave;
-    this.tops = []; // { button, menu, items: [menuitem elements] }
+    this.tops = []; // { button, mnemonic, menu, items: [{ element, mnemonic }] }
     this.open = -1;
+    this.current = 0; // the title in the Tab order
     this.enabled = true;
     this.closeOnOutside = (event) => {
       if (!this.bar.contains(event.target)) {
         this.closeMenus();
       }
     };
+    this.onKey = (event) => this.handleKey(event);
     document.addEventListener('pointerdown', this.closeOnOutside, true);
+    bar.addEventListener('keydown', this.onKey);
   }
 
   build(menu) {
     this.bar.replaceChildren();
     this.tops = [];
     menu.forEach((entry, index) => {
-      const { label } = parseMnemonic(entry.text || '');
+      const { label, mnemonic } = parseMnemonic(entry.text || '');
       const holder = document.createElement('div');
       holder.className = 'menu-top';
       const button = document.createElement('div');
       button.className = 'menu-title';
       button.setAttribute('role', 'menuitem');
-      button.tabIndex = -1;
+      button.tabIndex = index === 0 ? 0 : -1;
       button.textContent = label;
       holder.append(button);
-      const top = { button, menu: null, items: [] };
+      const top = { button, mnemonic, menu: null, items: [], id: entry.id };
       if (entry.items) {
         button.setAttribute('aria-haspopup', 'menu');
         button.setAttribute('aria-expanded', 'false');
@@ -69,7 +79,7 @@ export class MenuBar {
         button.addEventListener('click', () => this.choose(entry.id));
       }
       button.addEventListener('pointerdown', (event) => {
-        event.preventDefault(); // the canvas keeps the keyboard while the mouse opens a menu
+        event.preventDefault(); // the canvas keeps the keyboard while the pointer opens a menu
         if (!this.enabled) {
           return;
         }
@@ -79,15 +89,17 @@ export class MenuBar {
           this.openMenu(index, false);
         }
       });
-      button.addEventListener('pointerenter', () => {
-        if (this.open >= 0 && this.open !== index) {
+      button.addEventListener('pointerenter', (event) => {
+        if (event.pointerType === 'mouse' && this.open >= 0 && this.open !== index) {
           this.openMenu(index, false);
         }
       });
-      button.addEventListener('keydown', (event) => this.onBarKey(event, index));
+      button.addEventListener('focus', () => this.makeCurrent(index));
       this.bar.append(holder);
       this.tops.push(top);
     });
+    this.current = 0;
+    this.showEnabled();
   }
 
   makeItem(item, top) {
@@ -101,13 +113,36 @@ export class MenuBar {
     element.className = 'menu-item';
     element.setAttribute('role', 'menuitem');
     element.tabIndex = -1;
-    element.textContent = parseMnemonic(item.text || '').label;
+    const { label, mnemonic } = parseMnemonic(item.text || '');
+    element.textContent = label;
     element.addEventListener('pointerdown', (event) => event.preventDefault());
     element.addEventListener('click', () => this.choose(item.id));
-    element.addEventListener('pointerenter', () => element.focus({ preventScroll: true }));
-    element.addEventListener('keydown', (event) => this.onItemKey(event, top, element));
-    top.items.push(element);
+    element.addEventListener('pointerenter', () => focusQuietly(element));
+    top.items.push({ element, mnemonic });
     return element;
+  }
+
+  // The roving tabindex: only the title last moved to is in the Tab order.
+  makeCurrent(index) {
+    this.current = index;
+    this.tops.forEach((top, at) => {
+      top.button.tabIndex = at === index ? 0 : -1;
+    });
+  }
+
+  focusTitle(index) {
+    this.makeCurrent(index);
+    focusQuietly(this.tops[index].button);
+  }
+
+  showEnabled() {
+    for (const element of this.bar.querySelectorAll('[role=menuitem]')) {
+      if (this.enabled) {
+        element.removeAttribute('aria-disabled');
+      } else {
+        element.setAttribute('aria-disabled', 'true');
+      }
+    }
   }
 
   setEnabled(enabled) {
@@ -115,6 +150,7 @@ export class MenuBar {
     if (!enabled) {
       this.closeMenus();
     }
+    this.showEnabled();
   }
 
   // Keyboard mode: the bar's first title takes the keyboard.
@@ -123,7 +159,7 @@ export class MenuBar {
       return;
     }
     this.closeMenus();
-    this.tops[0].button.focus({ preventScroll: true });
+    this.focusTitle(0);
   }
 
   isActive() {
@@ -140,10 +176,11 @@ export class MenuBar {
     top.button.setAttribute('aria-expanded', 'true');
     top.button.classList.add('open');
     this.open = index;
+    this.makeCurrent(index);
     if (focusFirst && top.items.length > 0) {
-      top.items[0].focus({ preventScroll: true });
+      focusQuietly(top.items[0].element);
     } else {
-      top.button.focus({ preventScroll: true });
+      focusQuietly(top.button);
     }
   }
 
@@ -174,68 +211,133 @@ export class MenuBar {
     }
   }
 
-  onBarKey(event, index) {
+  // Where the keyboard is: { index (of the title), position (in its menu, -1 on the title) }.
+  whereFocused() {
+    const focused = document.activeElement;
+    for (let index = 0; index < this.tops.length; ++index) {
+      const top = this.tops[index];
+      if (top.button === focused) {
+        return { index, position: -1 };
+      }
+      const position = top.items.findIndex((item) => item.element === focused);
+      if (position >= 0) {
+        return { index, position };
+      }
+    }
+    return null;
+  }
+
+  // A letter: on the bar, the title with that mnemonic opens; in a menu, the only item with it
+  // is chosen, and among several the next one takes the keyboard.
+  goByMnemonic(letter, where) {
+    if (where.position < 0) {
+      const index = this.tops.findIndex((top) => top.mnemonic === letter);
+      if (index < 0) {
+        return false;
+      }
+      if (this.tops[index].menu) {
+        this.openMenu(index, true);
+      } else {
+        this.choose(this.tops[index].id);
+      }
+      return true;
+    }
+    const items = this.tops[where.index].items;
+    const matching = items.map((item, at) => (item.mnemonic === letter ? at : -1)).filter((at) => at >= 0);
+    if (matching.length === 0) {
+      return false;
+    }
+    if (matching.length === 1) {
+      items[matching[0]].element.click();
+    } else {
+      const next = matching.find((at) => at > where.position) ?? matching[0];
+      focusQuietly(items[next].element);
+    }
+    return true;
+  }
+
+  handleKey(event) {
+    const where = this.whereFocused();
+    if (!where) {
+      return;
+    }
     const count = this.tops.length;
+    const top = this.tops[where.index];
+    const inMenu = where.position >= 0;
+    const sideways = (step) => {
+      const next = (where.index + step + count) % count;
+      if (this.open >= 0) {
+        this.openMenu(next, true);
+      } else {
+        this.focusTitle(next);
+      }
+    };
+    const within = (position) => focusQuietly(top.items[(position + top.items.length) % top.items.length].element);
     switch (event.key) {
       case 'ArrowLeft':
-      case 'ArrowRight': {
-        const next = (index + (event.key === 'ArrowLeft' ? count - 1 : 1)) % count;
-        if (this.open >= 0) {
-          this.openMenu(next, true);
+        sideways(-1);
+        break;
+      case 'ArrowRight':
+        sideways(1);
+        break;
+      case 'ArrowDown':
+        if (inMenu) {
+          within(where.position + 1);
+        } else if (this.enabled) {
+          this.openMenu(where.index, true);
+        }
+        break;
+      case 'ArrowUp':
+        if (inMenu) {
+          within(where.position - 1);
+        } else if (this.enabled && top.items.length > 0) {
+          this.openMenu(where.index, false);
+          within(top.items.length - 1);
+        }
+        break;
+      case 'Home':
+      case 'End': {
+        const last = event.key === 'End';
+        if (inMenu) {
+          within(last ? top.items.length - 1 : 0);
         } else {
-          this.tops[next].button.focus({ preventScroll: true });
+          this.focusTitle(last ? count - 1 : 0);
         }
         break;
       }
-      case 'ArrowDown':
       case 'Enter':
       case ' ':
-        this.openMenu(index, true);
+        if (inMenu) {
+          top.items[where.position].element.click();
+        } else if (top.menu) {
+          if (this.enabled) {
+            this.openMenu(where.index, true);
+          }
+        } else {
+          this.choose(top.id);
+        }
         break;
       case 'Escape':
+        if (inMenu) {
+          this.closeMenus(true);
+          this.focusTitle(where.index);
+        } else {
+          this.leave();
+        }
+        break;
       case 'Alt':
       case 'F10':
-      case 'Tab':
         this.leave();
         break;
-      default:
-        return;
-    }
-    event.preventDefault();
-    event.stopPropagation();
-  }
-
-  onItemKey(event, top, element) {
-    const position = top.items.indexOf(element);
-    const index = this.tops.indexOf(top);
-    switch (event.key) {
-      case 'ArrowDown':
-      case 'ArrowUp': {
-        const step = event.key === 'ArrowDown' ? 1 : top.items.length - 1;
-        top.items[(position + step) % top.items.length].focus({ preventScroll: true });
-        break;
-      }
-      case 'ArrowLeft':
-      case 'ArrowRight': {
-        const count = this.tops.length;
-        this.openMenu((index + (event.key === 'ArrowLeft' ? count - 1 : 1)) % count, true);
-        break;
-      }
-      case 'Enter':
-      case ' ':
-        element.click();
-        break;
-      case 'Escape':
+      case 'Tab':
+        // Out of the bar as the browser moves on; an open menu closes behind.
         this.closeMenus(true);
-        top.button.focus({ preventScroll: true });
-        break;
-      case 'Alt':
-      case 'F10':
-      case 'Tab':
-        this.leave();
-        break;
-      default:
         return;
+      default:
+        if (event.key.length !== 1 || event.ctrlKey || event.metaKey || event.altKey || !this.enabled
+          || !this.goByMnemonic(event.key.toLowerCase(), where)) {
+          return;
+        }
     }
     event.preventDefault();
     event.stopPropagation();
@@ -243,6 +345,7 @@ export class MenuBar {
 
   dispose() {
     document.removeEventListener('pointerdown', this.closeOnOutside, true);
+    this.bar.removeEventListener('keydown', this.onKey);
     this.bar.replaceChildren();
   }
 }
