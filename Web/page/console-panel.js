@@ -65,6 +65,7 @@ export class ConsolePanel {
     this.log.textContent = '';
     this.title.textContent = title;
     this.panel.hidden = false;
+    document.body.classList.add('console-open');
   }
 
   setTitle(title) {
@@ -93,6 +94,7 @@ export class ConsolePanel {
 
   close() {
     this.panel.hidden = true;
+    document.body.classList.remove('console-open');
   }
 
   isOpen() {
