@@ -335,6 +335,34 @@ describe('the page', { timeout: 90000 }, () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'scene');
     await checkQuiet(page);
   });
+  test('the menu bar as a menubar: Tab reaches it, Home and End, the mnemonics, disabled while a dialog is open', async () => {
+    const page = await startedPage();
+    const focusedName = () => page.evaluate(() => document.activeElement.textContent);
+    await page.locator('#scene').focus();
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focusedName(), 'File');
+    await page.keyboard.press('End');
+    assert.equal(await focusedName(), 'Help');
+    await page.keyboard.press('Home');
+    assert.equal(await focusedName(), 'File');
+    // The title last moved to stays the bar's one place in the Tab order.
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.menu-title')].map((title) => title.tabIndex)), [-1, 0]);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('End');
+    assert.equal(await focusedName(), 'About');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('f'); // File's mnemonic opens it
+    assert.equal(await page.getByRole('menu', { name: 'File' }).isVisible(), true);
+    await page.keyboard.press('n'); // New Chain's, the only one: chosen
+    const dialog = page.getByRole('dialog', { name: 'New Chain' });
+    await dialog.waitFor();
+    assert.equal(await page.getByRole('menuitem', { name: 'File', exact: true }).getAttribute('aria-disabled'), 'true');
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    await page.waitForFunction(() => !document.querySelector('.menu-title[aria-disabled]'));
+    await checkQuiet(page);
+  });
 });
 
 describe('loading', { timeout: 30000 }, () => {

@@ -5,12 +5,13 @@
 // (one title at a time is in the Tab order, the last one used), and Alt or F10 put the keyboard
 // there from the scene; Left and Right move along the bar (and between open menus), Down, Enter
 // or Space open a menu, Up and Down move in it, Home and End go to the first and last, a letter
-// goes by the mnemonics ('&File': F), Enter or Space choose, Escape backs out. One handler on the
+// goes by the mnemonics ('&File': F; a text without one by its first letter), Enter or Space choose, Escape backs out. One handler on the
 // bar reads every key. While the program's window is disabled every title and item says so
 // (aria-disabled) and none opens or chooses. Choosing an item hands its command number to
 // onCommand. ARIA roles: menubar, menu, menuitem, separator.
 
-// "&File" -> { label: "File", mnemonic: "f" }; "&&" is a literal ampersand.
+// "&File" -> { label: "File", mnemonic: "f" }; "&&" is a literal ampersand. A text without a
+// marked letter goes by its first one, as a Windows menu does.
 function parseMnemonic(text) {
   let label = '';
   let mnemonic = '';
@@ -23,7 +24,7 @@ function parseMnemonic(text) {
     }
     label += text[i];
   }
-  return { label, mnemonic };
+  return { label, mnemonic: mnemonic || label.charAt(0).toLowerCase() };
 }
 
 const focusQuietly = (element) => element.focus({ preventScroll: true });
