@@ -160,4 +160,6 @@ clean:
 # Every tracked C++ file formatted as .clang-format says (fenced regions excepted).
 format-check:
 	@bash tools/install-deps.sh "for the style check" tools/deps/format.txt
-	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+	@# The list is read first, so that a failing git fails the check rather than leaving it no file.
+	@files=$$(git ls-files '*.cpp' '*.h') && [ -n "$$files" ] && \
+	    echo "clang-format: $$(echo "$$files" | wc -l) files" && echo "$$files" | xargs clang-format --dry-run -Werror
