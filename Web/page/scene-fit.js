@@ -7,6 +7,8 @@
 // short), whichever shows the scene larger; re-fitted on every resize and rotation, and when the
 // controls or the menu bar change size.
 //
+// The window is never shown larger than its own size in CSS pixels, as on the desktop.
+//
 // Sampling, by device pixels per frame pixel (k):
 //   k a whole number        nearest: each frame pixel a sharp block (a scale that is within 10 %
 //                           above a whole number is rounded down to it, so a desktop window
@@ -90,7 +92,7 @@ export class SceneFit {
     stage.dataset.layout = best.layout;
 
     const ratio = window.devicePixelRatio || 1;
-    let devicePixels = best.scale * ratio;
+    let devicePixels = Math.min(best.scale, 1) * ratio;
     const whole = Math.floor(devicePixels);
     if (whole >= 1 && whole / devicePixels >= SNAP_SHARE) {
       devicePixels = whole;
