@@ -5,28 +5,16 @@
 // page opening again with no network after a first visit.
 
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  canvasImage, checkQuiet, consoleText, expectNativeReplay, framesNow, launchChromium, middleOf, openPage, outDir,
-  readPng, serveFolder, tap, touch, waitForFrame, waitFrames, webDir,
+  canvasImage, checkQuiet, consoleText, expectNativeReplay, framesNow, middleOf, openPage, outDir,
+  readPng, tap, touch, waitForFrame, waitFrames,
+  sharedServerAndBrowser,
 } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  fs.mkdirSync(outDir(), { recursive: true });
-  server = await serveFolder(webDir());
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedServerAndBrowser();
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const SCREENS = [
@@ -38,7 +26,7 @@ const SCREENS = [
 ];
 
 async function startedPage(options) {
-  const page = await openPage(browser, `${server.url}?test-hook`, options);
+  const page = await openPage(shared.browser, `${shared.server.url}?test-hook`, options);
   await waitForFrame(page, 1);
   return page;
 }
@@ -260,10 +248,10 @@ describe('the frame\'s pixels on the screen', { timeout: 60000 }, () => {
 
 describe('without a network', { timeout: 60000 }, () => {
   test('after a first visit the page opens and runs offline, and installs', async () => {
-    const page = await openPage(browser, `${server.url}?test-hook`);
+    const page = await openPage(shared.browser, `${shared.server.url}?test-hook`);
     const elsewhere = [];
     page.context().on('request', (request) => {
-      if (!request.url().startsWith(server.url)) {
+      if (!request.url().startsWith(shared.server.url)) {
         elsewhere.push(request.url());
       }
     });

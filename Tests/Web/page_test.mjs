@@ -10,31 +10,20 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  canvasImage, checkQuiet, consoleText, expectNativeReplay, framesNow, imageDifference, keypadKey, launchChromium, menu,
+  canvasImage, checkQuiet, consoleText, expectNativeReplay, framesNow, imageDifference, keypadKey, menu,
   openPage, outDir, readPng, runNative, serveFolder, waitForFrame, waitFrames, webDir,
+  sharedServerAndBrowser,
 } from './support.mjs';
 
-let server;
-let browser;
+const shared = sharedServerAndBrowser();
 
-before(async () => {
-  fs.mkdirSync(outDir(), { recursive: true });
-  server = await serveFolder(webDir());
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-const hookUrl = () => `${server.url}?test-hook`;
+const hookUrl = () => `${shared.server.url}?test-hook`;
 
 async function startedPage(options) {
-  const page = await openPage(browser, hookUrl(), options);
+  const page = await openPage(shared.browser, hookUrl(), options);
   await waitForFrame(page, 1);
   return page;
 }
@@ -72,7 +61,7 @@ describe('the page', { timeout: 90000 }, () => {
 
   test('the picture on the screen is the program\'s frame, the canvas focused or not', async () => {
     // A window that holds the scene at one CSS pixel a frame pixel.
-    const page = await openPage(browser, hookUrl(), { viewport: { width: 1600, height: 1300 } });
+    const page = await openPage(shared.browser, hookUrl(), { viewport: { width: 1600, height: 1300 } });
     await waitForFrame(page, 1);
     const scene = page.locator('#scene');
     for (const focused of [false, true]) {
@@ -396,7 +385,7 @@ describe('loading', { timeout: 30000 }, () => {
     }
     const missing = await serveFolder(folder);
     try {
-      const page = await openPage(browser, missing.url);
+      const page = await openPage(shared.browser, missing.url);
       const message = page.getByRole('alert');
       await message.waitFor();
       assert.match(await message.textContent(), /The program file quorvane\.wasm could not be loaded: the server answered 404/);
@@ -406,12 +395,12 @@ describe('loading', { timeout: 30000 }, () => {
       await missing.close();
     }
 
-    const context = await browser.newContext();
+    const context = await shared.browser.newContext();
     await context.addInitScript(() => {
       delete window.WebAssembly;
     });
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     assert.match(await page.getByRole('alert').textContent(), /This browser cannot run WebAssembly/);
     await context.close();
   });
@@ -419,7 +408,7 @@ describe('loading', { timeout: 30000 }, () => {
 
 describe('without the test hook', { timeout: 30000 }, () => {
   test('the page has no hook object and still runs quietly', async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await page.locator('#loading').waitFor({ state: 'hidden' });
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(() => typeof window.quorvaneTestHook), 'undefined');

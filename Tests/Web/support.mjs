@@ -13,6 +13,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import zlib from 'node:zlib';
 
 function setting(name) {
@@ -317,4 +318,20 @@ export async function expectNativeReplay(page, name) {
   assert.equal(comparable(await consoleText(page)), comparable(native.console));
   assert.equal(imageDifference(await canvasImage(page), native.lastFrame), null);
   return fs.readFileSync(recording, 'utf8');
+}
+
+// For a test file: the page's folder served and Chromium started before its tests, both stopped
+// after them. Returns { server, browser }, filled in once the tests start.
+export function sharedServerAndBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    fs.mkdirSync(outDir(), { recursive: true });
+    shared.server = await serveFolder(webDir());
+    shared.browser = await launchChromium();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
