@@ -9,15 +9,25 @@
 //                  127.0.0.1 (median of 5 loads)
 //   renderer_cpu_share  the renderer process' processor time over the 10 s at rest (nothing
 //                  pressed) per second of wall time, beside the desktop program's own share
+// Then as a mid-range phone: a 390 x 844 touch screen at 3 device pixels a CSS pixel, with
+// Chromium's processor throttled 4 times (Emulation.setCPUThrottlingRate), beside the same
+// screen unthrottled in the same run:
+//   phone first_frame_ms   navigation to the first frame (median of 3 loads), against 1 s
+//   phone held_per_s  frames presented per second over 5 s while a finger holds the on-screen
+//                  "(D)" (the camera turning, the keyboard's auto-repeat), against the pace
 
 import { spawn } from 'node:child_process';
 
-import { launchChromium, openPage, serveFolder, waitForFrame, webDir } from './support.mjs';
+import { launchChromium, middleOf, openPage, serveFolder, touch, waitForFrame, webDir } from './support.mjs';
 
 const PACE_PER_SECOND = 1000 / 17;
 const FIRST_FRAME_TARGET_MS = 500;
 const RUN_SECONDS = 10;
 const LOADS = 5;
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE_FIRST_FRAME_TARGET_MS = 1000;
+const PHONE_LOADS = 3;
+const HELD_SECONDS = 5;
 
 async function desktopFigures() {
   const program = process.env.QUORVANE_BENCH_DESKTOP;
@@ -35,6 +45,42 @@ async function desktopFigures() {
   }
   const run = JSON.parse(text).benchmarks.find((entry) => entry.name.startsWith('BM_DesktopProgram'));
   return run || null;
+}
+
+// A phone page, its processor throttled `rate` times from before the navigation.
+async function phonePage(browser, url, rate) {
+  const page = await openPage(browser, 'about:blank', PHONE);
+  const devtools = await page.context().newCDPSession(page);
+  await devtools.send('Emulation.setCPUThrottlingRate', { rate });
+  page.devtools = devtools;
+  await page.goto(url);
+  return page;
+}
+
+// First frame and frames per second with the on-screen (D) held, on the phone at `rate`.
+async function phoneFigures(browser, url, rate) {
+  const firstFrames = [];
+  for (let i = 0; i < PHONE_LOADS; ++i) {
+    const page = await phonePage(browser, url, rate);
+    await waitForFrame(page, 1);
+    firstFrames.push(await page.evaluate(() => window.quorvaneTestHook.firstFrameAt));
+    await page.context().close();
+  }
+  const page = await phonePage(browser, url, rate);
+  await waitForFrame(page, 30);
+  const at = await middleOf(page.getByRole('button', { name: 'Camera rotate right (D)', exact: true }));
+  await touch(page, 'touchStart', [{ ...at, id: 1 }]);
+  await page.waitForTimeout(700); // past the auto-repeat's delay
+  const read = () => page.evaluate(() => ({ at: performance.now(), frames: window.quorvaneTestHook.frames }));
+  const before = await read();
+  await page.waitForTimeout(HELD_SECONDS * 1000);
+  const after = await read();
+  await touch(page, 'touchEnd');
+  if (page.problems.length > 0) {
+    throw new Error(`the page was not quiet:\n${page.problems.join('\n')}`);
+  }
+  await page.context().close();
+  return { firstFrameMs: median(firstFrames), heldPerSecond: (after.frames - before.frames) / ((after.at - before.at) / 1000) };
 }
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -95,6 +141,14 @@ try {
   if (desktop && desktop.xserver_cpu_share >= 0) {
     line('desktop X server', desktop.xserver_cpu_share, '', 0, '');
   }
+
+  const fast = await phoneFigures(browser, `${server.url}?test-hook`, 1);
+  const slow = await phoneFigures(browser, `${server.url}?test-hook`, 4);
+  console.log(`== the page as a phone (390 x 844 at 3x, touch), the processor throttled 4x and not`);
+  line('phone first_frame_ms 4x', slow.firstFrameMs, ' ms', PHONE_FIRST_FRAME_TARGET_MS, 'target');
+  line('phone first_frame_ms', fast.firstFrameMs, ' ms', slow.firstFrameMs, 'throttled');
+  line('phone held_per_s 4x', slow.heldPerSecond, '/s', PACE_PER_SECOND, 'pace');
+  line('phone held_per_s', fast.heldPerSecond, '/s', PACE_PER_SECOND, 'pace');
 } finally {
   await browser.close();
   await server.close();

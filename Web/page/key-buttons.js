@@ -34,6 +34,14 @@ function writeSetting(name, value) {
   }
 }
 
+// A touch that the page leaves to the browser keeps Chromium expecting a scroll or another
+// gesture for as long as the finger rests, with the page's timers held back meanwhile (about ten
+// frames a second instead of the program's pace). The keys and the scene want no gesture of the
+// browser's, so they cancel the touch at its start; their pointer events still come.
+export function refuseTouchGestures(event) {
+  event.preventDefault();
+}
+
 function shownByDefault() {
   const choice = readSetting(HIDDEN_SETTING);
   if (choice === 'yes' || choice === 'no') {
@@ -69,6 +77,7 @@ export class KeyButtons {
       box.append(title, keys);
       section.append(box);
     }
+    section.addEventListener('touchstart', refuseTouchGestures, { passive: false });
     this.toggle.addEventListener('click', () => this.setShown(this.section.hidden, true));
     this.setShown(shownByDefault(), false);
   }
@@ -165,6 +174,15 @@ export class KeyButtons {
     if (readSetting(KEYBOARD_SETTING) !== 'yes') {
       writeSetting(KEYBOARD_SETTING, 'yes');
     }
+  }
+
+  // While no program runs the keys would press nothing: they are greyed and out of reach.
+  setIdle(idle) {
+    if (idle) {
+      this.releaseAll();
+    }
+    this.section.inert = idle;
+    this.section.classList.toggle('idle', idle);
   }
 
   isShown() {

@@ -11,7 +11,7 @@
 // and the end of a run (test-hook.js); without it there is no such object.
 
 import { ConsolePanel } from './console-panel.js';
-import { KeyButtons } from './key-buttons.js';
+import { KeyButtons, refuseTouchGestures } from './key-buttons.js';
 import { SceneFit } from './scene-fit.js';
 import { PageSession } from './session.js';
 import { TestHook } from './test-hook.js';
@@ -155,7 +155,7 @@ function onEnded(code) {
     return;
   }
   session.finish();
-  keyButtons.releaseAll();
+  keyButtons.setIdle(true);
   endedText.textContent = `${endedWords(code)} (exit code ${code}).`;
   ended.hidden = false;
   element('start-again').focus();
@@ -169,7 +169,7 @@ function onFailed(error) {
     return;
   }
   session.finish();
-  keyButtons.releaseAll();
+  keyButtons.setIdle(true);
   endedText.textContent = `Quorvane stopped because of an error: ${error && error.message ? error.message : error}`;
   ended.hidden = false;
   element('start-again').focus();
@@ -180,6 +180,7 @@ function onFailed(error) {
 
 function run(program) {
   ended.hidden = true;
+  keyButtons.setIdle(false);
   view.console.close();
   const current = new PageSession(view, {
     presented: (count, milliseconds) => {
@@ -271,6 +272,7 @@ async function start() {
     controls: element('controls'),
   }, showWhereTheControlsAre);
   view.canvas.addEventListener('pointerdown', () => view.canvas.focus({ preventScroll: true }));
+  view.canvas.addEventListener('touchstart', refuseTouchGestures, { passive: false });
   view.canvas.addEventListener('keydown', () => keyButtons.keyboardSeen(), { once: true });
   saveButton.addEventListener('click', saveRecording);
   if (hook) {
