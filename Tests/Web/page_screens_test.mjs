@@ -271,6 +271,11 @@ describe('without a network', { timeout: 60000 }, () => {
     assert.equal(manifest.display, 'standalone');
     assert.ok(manifest.icons.some((icon) => icon.sizes === '256x256'));
     assert.ok(manifest.theme_color && manifest.name && manifest.start_url);
+    // What Chromium checks before it offers to install the page; a test's context is off the
+    // record, where nothing installs, so that one answer is left aside.
+    const devtools = await page.context().newCDPSession(page);
+    const { installabilityErrors } = await devtools.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors.filter((error) => error.errorId !== 'in-incognito'), []);
     assert.deepEqual(elsewhere, []);
     await checkQuiet(page);
   });
