@@ -15,7 +15,7 @@
 // moment is woken at every millisecond, on the timer, again. Sleep sleeps there too.
 #pragma once
 
-#include "win32/polling_clock.h"
+#include "portable/polling_clock.h"
 
 #include "portable/win32_time.h"
 

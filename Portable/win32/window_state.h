@@ -2,7 +2,7 @@
 // thread's message queue and the modal loops. The program's single thread owns it all.
 #pragma once
 
-#include "session_recorder.h"
+#include "run/session_recorder.h"
 
 #include "portable/backend.h"
 #include "portable/resource_script.h"

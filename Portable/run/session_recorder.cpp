@@ -1,7 +1,7 @@
 // The session recorder: backend input as the headless script that posts it again.
 #include "session_recorder.h"
 
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "portable/recording.h"
 #include "portable/script_vocabulary.h"
