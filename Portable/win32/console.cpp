@@ -205,4 +205,13 @@ namespace portable
     EndRun();
     ::_exit(kConsoleClosedExitCode);
 }
+
+Gesture PressConsoleCloseBox()
+{
+    if (!TheConsole().attached)
+    {
+        return Gesture::NoWindow;
+    }
+    ConsoleClosedByUser();
+}
 } // namespace portable
