@@ -14,8 +14,9 @@ namespace portable::browser
 {
 // ---- browser_describe.cpp: what the page is told, as JSON ----------------------------------
 
-// A string as a JSON string literal; 8-bit characters above 127 are taken as Windows-1252
-// (the program's strings) and written as \u escapes.
+// A string as a JSON string literal in the program's own 8-bit text: quotes, backslashes and
+// control characters escaped, every other byte as it is. Like every text that crosses to the
+// page, the page reads it as Windows-1252 (browser_page.cpp), the one decoding of both ways.
 std::string JsonString(const std::string& text);
 // The menu bar: [{"text":"File","items":[{"text":"New Chain","id":40001},{"separator":true},...]}].
 // Texts are as the script writes them ('&' marks a mnemonic).

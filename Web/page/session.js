@@ -147,13 +147,22 @@ export class PageSession {
     }
   }
 
-  // Windows-1252 bytes of what the user typed; characters the code page lacks become '?'.
+  // Windows-1252 bytes of what the user typed, by the inverse of the decoder that reads the
+  // program's texts (browser_page.cpp): whatever the page was shown comes back as the same
+  // bytes (€ „ … too); characters the code page lacks become '?'.
   encodeText(text) {
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) {
-      const code = text.charCodeAt(i);
-      bytes[i] = code < 0x80 || (code >= 0xa0 && code < 0x100) ? code : 0x3f;
+    if (!this.windows1252) {
+      const decoder = new TextDecoder('windows-1252');
+      this.windows1252 = new Map();
+      for (let byte = 0; byte < 0x100; ++byte) {
+        this.windows1252.set(decoder.decode(Uint8Array.of(byte)), byte);
+      }
     }
+    const characters = Array.from(text);
+    const bytes = new Uint8Array(characters.length);
+    characters.forEach((character, i) => {
+      bytes[i] = this.windows1252.get(character) ?? 0x3f;
+    });
     return bytes;
   }
 
