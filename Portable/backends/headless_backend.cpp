@@ -153,14 +153,14 @@ public:
 private:
     bool ReadClockSetting(std::string& error)
     {
-        const std::string clock = Setting("QUORVANE_CLOCK");
+        const std::string clock = Setting(settings::kClock);
         if (clock == "virtual")
         {
             m_virtualTime = true;
         }
         else if (!clock.empty() && clock != "real")
         {
-            error = "QUORVANE_CLOCK must be \"virtual\" or \"real\", not \"" + clock + "\".";
+            error = std::string(settings::kClock) + " must be \"virtual\" or \"real\", not \"" + clock + "\".";
             return false;
         }
         return true;
@@ -169,13 +169,13 @@ private:
     // QUORVANE_SCRIPT, read whole before the program starts; none given leaves no commands.
     bool ReadScript(std::string& error)
     {
-        const std::string scriptPath = Setting("QUORVANE_SCRIPT");
+        const std::string scriptPath = Setting(settings::kScript);
         if (scriptPath.empty())
         {
             return true;
         }
         std::string text;
-        if (!PlanFile({"QUORVANE_SCRIPT", "the script", scriptPath, false}, error) ||
+        if (!PlanFile({settings::kScript, "the script", scriptPath, false}, error) ||
             !ReadScriptFile(scriptPath, text, error))
         {
             return false;
