@@ -194,11 +194,11 @@ private:
         switch (event.kind)
         {
         case page::InputEvent::Key:
-            if (m_main != nullptr && event.b <= 2)
+            if (m_main != nullptr && event.b <= page::InputEvent::Up)
             {
-                const KeyAction action = event.b == 0   ? KeyAction::Down
-                                         : event.b == 1 ? KeyAction::Repeat
-                                                        : KeyAction::Up;
+                const KeyAction action = event.b == page::InputEvent::Down     ? KeyAction::Down
+                                         : event.b == page::InputEvent::Repeat ? KeyAction::Repeat
+                                                                               : KeyAction::Up;
                 PostKeyEvent(m_main, event.a, action);
             }
             return;

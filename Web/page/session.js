@@ -7,13 +7,8 @@
 import { DialogWindow, MessageBoxWindow } from './dialogs.js';
 import { KeyTracker, VK_F10, VK_MENU, programTakesKey } from './keyboard.js';
 import { MenuBar } from './menu.js';
-
-// Input event kinds, as the backend reads them (browser_parts.h, page::InputEvent).
-const KIND = {
-  key: 1, menu: 2, button: 3, dialogEscape: 4, dialogClose: 5, editText: 6, messageBoxOk: 7,
-  consoleClose: 8, closeMain: 9,
-};
-const KEY_ACTION = { down: 0, repeat: 1, up: 2 };
+// Input event kinds and key codes, as the backend reads them (written from browser_parts.h).
+import { INPUT_KIND as KIND, KEY_CODE as KEY_ACTION } from './protocol.js';
 // How long before a precise wake its timer is set to fire: more than a timer is usually late.
 const PRECISE_MARGIN_MS = 1.5;
 
