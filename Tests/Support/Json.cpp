@@ -122,25 +122,6 @@ private:
         return end == number.c_str() + number.size();
     }
 
-    static void AppendUtf8(std::string& out, unsigned code)
-    {
-        if (code < 0x80)
-        {
-            out += static_cast<char>(code);
-        }
-        else if (code < 0x800)
-        {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-        else
-        {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     bool String(std::string& out)
     {
         ++m_at; // the opening quote
@@ -196,12 +177,12 @@ private:
                 const std::string hex = m_text.substr(m_at, 4);
                 char* end = nullptr;
                 const unsigned long code = std::strtoul(hex.c_str(), &end, 16);
-                if (end != hex.c_str() + 4)
+                if (end != hex.c_str() + 4 || code >= 0x80)
                 {
-                    return false;
+                    return false; // the texts under test are 8-bit: only ASCII is escaped in them
                 }
                 m_at += 4;
-                AppendUtf8(out, static_cast<unsigned>(code));
+                out += static_cast<char>(code);
                 break;
             }
             default:

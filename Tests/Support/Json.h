@@ -1,7 +1,8 @@
 // A JSON reader for tests that check what the program writes as JSON by its meaning (members,
 // values, strings decoded) rather than by its bytes. Strict: a text that is not one whole JSON
 // value, or that has a member twice, does not parse. Strings stay in the bytes they were written
-// in, \u escapes given as UTF-8.
+// in; a \u escape stands for an ASCII character (the 8-bit texts under test escape nothing else),
+// and any other does not parse.
 #pragma once
 
 #include <map>
