@@ -14,7 +14,7 @@ import { describe, test } from 'node:test';
 
 import {
   canvasImage, checkQuiet, consoleText, expectNativeReplay, framesNow, imageDifference, keypadKey, menu,
-  openPage, outDir, readPng, runNative, serveFolder, waitForFrame, waitFrames, webDir,
+  openPage, outDir, readPng, runNative, saveRecording, serveFolder, waitForFrame, waitFrames, webDir,
   sharedServerAndBrowser,
 } from './support.mjs';
 
@@ -236,6 +236,18 @@ describe('the page', { timeout: 90000 }, () => {
     await page.keyboard.press('NumpadEnter');
     await waitFrames(page, 3);
     await expectNativeReplay(page, 'recording');
+    await checkQuiet(page);
+  });
+
+  test('text typed into the dialog reaches the program in Windows-1252, the euro sign and its neighbours too', async () => {
+    const page = await startedPage();
+    await menu(page, 'File', 'New Chain');
+    await page.getByLabel('Link 1 Length:').fill('1€„…');
+    await page.keyboard.press('Escape');
+    await page.getByRole('dialog', { name: 'New Chain' }).waitFor({ state: 'detached' });
+    // The recording holds the program's own bytes of what it was given.
+    const recording = fs.readFileSync(await saveRecording(page, 'windows-1252.txt'), 'latin1');
+    assert.match(recording, /^type IDC_LINK1LENGTH 1\x80\x84\x85$/m);
     await checkQuiet(page);
   });
 
