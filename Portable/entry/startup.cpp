@@ -108,13 +108,20 @@ bool StartRunRecordsFromSettings(std::string& error)
     {
         KeepLastFrame(lastFrame); // its file was asked about with the others, by PlanRunRecordsFromSettings
     }
-    return true;
+    // The backend's own files last: the only output whose start can fail for want of room (the
+    // recording's header) has then started, so a refused start empties no transcript.
+    IBackend* const backend = GetBackend();
+    return backend == nullptr || backend->StartOutputs(error);
+}
+
+void IgnoreOutputSignals()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void DetachStandardOutput()
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0)
     {

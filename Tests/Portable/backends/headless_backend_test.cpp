@@ -151,10 +151,13 @@ protected:
         std::ofstream(path) << text;
         ::setenv("QUORVANE_SCRIPT", path.c_str(), 1);
     }
+    // As the portable main starts it: the backend, then its output files.
     void Start()
     {
         std::string error;
-        ASSERT_NE(portable::StartHeadlessBackend(error), nullptr) << error;
+        portable::IBackend* const backend = portable::StartHeadlessBackend(error);
+        ASSERT_NE(backend, nullptr) << error;
+        ASSERT_TRUE(backend->StartOutputs(error)) << error;
     }
 
     std::filesystem::path out;
