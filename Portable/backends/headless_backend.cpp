@@ -187,7 +187,7 @@ private:
         }
         else if (!clock.empty() && clock != "real")
         {
-            error = "QUORVANE_CLOCK must be \"virtual\" or \"real\", not \"" + clock + "\".";
+            error = "QUORVANE_CLOCK must be \"virtual\" or \"real\", not \"" + ShownLine(clock) + "\".";
             return false;
         }
         return true;

@@ -1,6 +1,7 @@
 // Backend selection, the detached standard output and the numeric locale of the portable main.
 #include "portable/startup.h"
 
+#include "headless_script.h"
 #include "portable/backend.h"
 #include "portable/last_frame.h"
 #include "portable/output_files.h"
@@ -57,7 +58,7 @@ bool StartBackendFromSettings(BackendStarter startDesktop, std::string& error)
     }
     if (!platform.empty() && platform != "desktop")
     {
-        error = "QUORVANE_PLATFORM must be \"headless\" or \"desktop\", not \"" + platform + "\".";
+        error = "QUORVANE_PLATFORM must be \"headless\" or \"desktop\", not \"" + headless::ShownLine(platform) + "\".";
         return false;
     }
     if (startDesktop == nullptr)

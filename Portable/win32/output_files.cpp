@@ -265,11 +265,11 @@ bool PlanFile(const PlannedFile& file, std::string& error)
         // Found now rather than at the write, which may come at the end of a long run.
         if (planned.target->name.size() > NAME_MAX)
         {
-            return refuse(std::strerror(ENAMETOOLONG));
+            return refuse("its name is longer than the " + std::to_string(NAME_MAX) + " bytes a file's name may hold");
         }
         if (planned.target->loop)
         {
-            return refuse(std::strerror(ELOOP));
+            return refuse("its links form a loop");
         }
     }
     struct stat status
