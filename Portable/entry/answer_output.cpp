@@ -59,10 +59,10 @@ void CutBackToWholeLines(int fd, off_t start, const std::string& text, size_t wr
 bool WriteAnswerToStandardOutput(const std::string& text)
 {
 #ifdef __EMSCRIPTEN__
-    const int written = quorvane_write_node_stdout(text.data(), static_cast<int>(text.size()));
-    if (written >= 0)
+    const int inNode = quorvane_write_node_stdout(text.data(), static_cast<int>(text.size()));
+    if (inNode >= 0)
     {
-        return written == 1;
+        return inNode == 1;
     }
 #endif
     const off_t start = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
