@@ -23,18 +23,33 @@ EM_JS(int, quorvane_write_node_stdout, (const char* text, int size), {
     {
         return -1;
     }
+    var fs = require("fs");
     var bytes = HEAPU8.subarray(text, text + size);
+    var start = -1;
+    var done = 0;
     try
     {
-        var done = 0;
+        var status = fs.fstatSync(1);
+        start = status.isFile() ? status.size : -1; // written at its end, as a shell's > and >> do
         while (done < size)
         {
-            done += require("fs").writeSync(1, bytes, done, size - done);
+            done += fs.writeSync(1, bytes, done, size - done);
         }
         return 1;
     }
     catch (e)
     {
+        // The line cut short is cut back off, as CutBackToWholeLines does for the native program.
+        if (start >= 0 && done > 0)
+        {
+            try
+            {
+                fs.ftruncateSync(1, start + bytes.subarray(0, done).lastIndexOf(10) + 1);
+            }
+            catch (ignored)
+            {
+            }
+        }
         return 0;
     }
 });

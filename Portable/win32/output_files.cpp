@@ -462,7 +462,24 @@ bool PieceFile::Open(const std::string& path, std::string& why)
 
 int PieceFile::Duplicate() const
 {
-    return m_fd < 0 ? -1 : ::fcntl(m_fd, F_DUPFD_CLOEXEC, 3);
+    if (m_fd < 0)
+    {
+        return -1;
+    }
+#ifdef __EMSCRIPTEN__
+    // Its C library duplicates a descriptor by opening the file's name again with the flags it
+    // was opened with (making and emptying it): here the name is opened for appending instead,
+    // once it is seen to be still the file held (never a FIFO, which node would wait on).
+    std::string why;
+    if (!StillAtItsName(why))
+    {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+#else
+    return ::fcntl(m_fd, F_DUPFD_CLOEXEC, 3);
+#endif
 }
 
 bool PieceFile::StillAtItsName(std::string& why) const

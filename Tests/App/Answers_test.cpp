@@ -1,7 +1,9 @@
 // --help and --version whose text cannot be written whole: into a full device, with standard
 // output closed, into a pipe nobody reads, beyond the file size limit. Each ends with exit code 1
 // (never 0, never a signal), and a file that took part of the text ends with its last whole line.
-// The same table runs against the WebAssembly program in node (QUORVANE_TEST_PROGRAM).
+// The same table runs against the WebAssembly program in node (QUORVANE_TEST_PROGRAM), where one
+// case differs (docs/web.md): node gives a process started with standard output closed /dev/null
+// in its place, so the answer is written there and the program ends with 0.
 #include "ChildProcess.h"
 #include "ProgramRun.h"
 #include "TextFile.h"
@@ -22,13 +24,14 @@ struct AnswerCase
     const char* name;
     const char* shell; // run by sh -c in the case's folder, the program's words as "$@"
     bool partFile;     // the text went to answer.txt, cut short
+    int nodeExitCode = 1;
 };
 
 const AnswerCase kAnswers[] = {
     {"HelpIntoAFullDevice", "\"$@\" --help > /dev/full", false},
     {"VersionIntoAFullDevice", "\"$@\" --version > /dev/full", false},
-    {"HelpWithStandardOutputClosed", "\"$@\" --help >&-", false},
-    {"VersionWithStandardOutputClosed", "\"$@\" --version >&-", false},
+    {"HelpWithStandardOutputClosed", "\"$@\" --help >&-", false, 0},
+    {"VersionWithStandardOutputClosed", "\"$@\" --version >&-", false, 0},
     // A FIFO opened for writing, then its only reader closed: every write finds no reader.
     {"HelpIntoAPipeNobodyReads", "mkfifo pipe && exec 4<>pipe 5>pipe 4<&- && \"$@\" --help >&5", false},
     {"HelpBeyondTheFileSizeLimit", "prlimit --fsize=1000 \"$@\" --help > answer.txt", true},
@@ -56,6 +59,11 @@ int RunShell(const std::string& folder, const std::string& shell, std::string& e
     return program.Exited() ? program.ExitCode() : -1;
 }
 
+bool RunsInNode()
+{
+    return test_support::ProgramCommand().front() != test_support::ProgramPath();
+}
+
 class AnswerCutShort : public ::testing::TestWithParam<AnswerCase>
 {
 };
@@ -71,7 +79,7 @@ TEST_P(AnswerCutShort, EndsWith1AndWholeLines)
     const std::string whole = test_support::ReadTextFile((folder / "whole.txt").string());
     ASSERT_GT(whole.size(), 1000u) << "the help must be longer than the limit the case sets";
 
-    EXPECT_EQ(RunShell(folder.string(), each.shell, errors), 1) << errors;
+    EXPECT_EQ(RunShell(folder.string(), each.shell, errors), RunsInNode() ? each.nodeExitCode : 1) << errors;
     if (each.partFile)
     {
         const std::string part = test_support::ReadTextFile((folder / "answer.txt").string());
