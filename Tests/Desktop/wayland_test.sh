@@ -146,12 +146,26 @@ scenario_session() {
     # The close box of the window's caption (drawn by GTK above the menu bar, at its right end).
     local sx sy sw sh
     IFS=, read -r sx sy sw sh <<<"$scene"
-    xdotool mousemove $((sx + sw / 2)) $((sy - 46)) # the pointer off the scene for the last shot
+    pointer_to $((sx + sw / 2)) $((sy - 46)) # the pointer off the scene for the last shot
     sleep 0.3
     rest=$(shot before-close-box)
     scene=$(scene_of "$rest")
     IFS=, read -r sx sy sw sh <<<"$scene"
-    xdotool mousemove $((sx + sw - 19)) $((sy - 46)) click 1
+    local close_x=$((sx + sw - 19)) close_y=$((sy - 46)) dark
+    # The close box is where the click goes: its cross is drawn there.
+    dark=$(dark_around "$rest" "$close_x" "$close_y" 6)
+    [ "$dark" -ge 12 ] || fail "no close box at $close_x,$close_y ($dark dark pixels)"
+    # weston's pointer is on it: the pointer shows there and the button lights up under it.
+    pointer_to "$close_x" "$close_y"
+    local deadline=$((SECONDS + 10)) lit
+    while :; do
+        lit=$(changed_around "$rest" "$(shot pointer-on-close-box)" "$close_x" "$close_y" 12)
+        [ "${lit:-0}" -ge 20 ] && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "the pointer did not show on the close box ($lit pixels changed)"
+        sleep 0.2
+    done
+    log "the pointer is on the close box: $lit pixels changed"
+    xdotool click 1
     wait_exit 10 || fail "the close box did not end the program"
     [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after the close box"
     log "the close box ended the program"
