@@ -38,6 +38,18 @@ Run g_run;
 // running program, at a point it knows.
 std::function<void(int frame)> g_atFrame;
 
+// change runs at the start of frame `at`.
+void AtFrame(int at, std::function<void()> change)
+{
+    g_atFrame = [at, change = std::move(change)](int frame)
+    {
+        if (frame == at)
+        {
+            change();
+        }
+    };
+}
+
 void Log(const std::string& line)
 {
     g_run.log.push_back("frame " + std::to_string(g_run.frames) + ": " + line);
@@ -167,6 +179,13 @@ protected:
         const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / (TestName() + ".script");
         std::ofstream(path) << text;
         ::setenv("QUORVANE_SCRIPT", path.c_str(), 1);
+    }
+    // A file beside the output folder that no output may reach, removed if an earlier run left it.
+    std::filesystem::path Victim(const std::string& suffix) const
+    {
+        const std::filesystem::path victim = out.parent_path() / (out.filename().string() + "-victim" + suffix);
+        std::filesystem::remove(victim);
+        return victim;
     }
     // As the portable main starts it: the backend, then its output files.
     void Start()
@@ -341,16 +360,13 @@ TEST_P(TranscriptSwapped, NothingIsOpenedByItsNameAgainAndTheLossIsAFailure)
     namespace fs = std::filesystem;
     Script("frames 3\nmenu 40002\nframes 3\n");
     ASSERT_NO_FATAL_FAILURE(Start());
-    const fs::path victim = out.parent_path() / (out.filename().string() + "-victim");
-    fs::remove(victim);
-    g_atFrame = [&](int frame)
-    {
-        if (frame == 2)
-        {
-            fs::remove(out / "console.txt");
-            GetParam().change(out);
-        }
-    };
+    const fs::path victim = Victim("");
+    AtFrame(2,
+            [&]
+            {
+                fs::remove(out / "console.txt");
+                GetParam().change(out);
+            });
     RunAndRestore();
     portable::EndRun();
     EXPECT_EQ(portable::ExitCodeAfterOutputs(0), 1);
@@ -386,15 +402,8 @@ TEST_F(Headless, ALinkPutAtACapturesNameIsReplacedNotFollowed)
     namespace fs = std::filesystem;
     Script("frames 3\ncapture last\n");
     ASSERT_NO_FATAL_FAILURE(Start());
-    const fs::path victim = out.parent_path() / (out.filename().string() + "-victim.png");
-    fs::remove(victim);
-    g_atFrame = [&](int frame)
-    {
-        if (frame == 2)
-        {
-            fs::create_symlink(victim, out / "last.png");
-        }
-    };
+    const fs::path victim = Victim(".png");
+    AtFrame(2, [&] { fs::create_symlink(victim, out / "last.png"); });
     RunAndRestore();
     EXPECT_FALSE(fs::exists(victim));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / "last.png")));
@@ -421,17 +430,15 @@ TEST_F(Headless, ARecordingRemovedOrReplacedDuringTheRunIsAFailure)
                     std::fprintf(stderr, "%s\n", error.c_str());
                     std::_Exit(3);
                 }
-                g_atFrame = [&](int frame)
-                {
-                    if (frame == 2)
-                    {
-                        fs::remove(recording);
-                        if (replaced)
+                AtFrame(2,
+                        [&]
                         {
-                            std::ofstream(recording) << "another file\n";
-                        }
-                    }
-                };
+                            fs::remove(recording);
+                            if (replaced)
+                            {
+                                std::ofstream(recording) << "another file\n";
+                            }
+                        });
                 RunProgram();
                 portable::EndRun();
                 std::_Exit(portable::ExitCodeAfterOutputs(0));

@@ -244,15 +244,22 @@ TEST(ReplaceFile, WhatIsPutInThePlaceOfANamedFileOrItsFolderLaterIsNotFollowed)
     EXPECT_EQ(Contents(root / "out-moved" / "moved.png"), "new");
 }
 
+// A file opened afresh as NAME in a fresh folder; its path.
+fs::path OpenFresh(portable::PieceFile& file, const std::string& folder, const std::string& name)
+{
+    const fs::path path = FreshFolder(folder) / name;
+    std::string why;
+    EXPECT_TRUE(file.Open(path.string(), why)) << why;
+    return path;
+}
+
 // A file written as the run goes knows when it is no longer at its name: removed, or another
 // file put there, what was written to it is lost.
 TEST(PieceFile, AFileRemovedOrReplacedIsNoLongerAtItsName)
 {
-    const fs::path folder = FreshFolder("still-at-its-name");
-    const fs::path path = folder / "recording.script";
     portable::PieceFile file;
+    const fs::path path = OpenFresh(file, "still-at-its-name", "recording.script");
     std::string why;
-    ASSERT_TRUE(file.Open(path.string(), why)) << why;
     ASSERT_TRUE(file.Append("a line\n", why)) << why;
     EXPECT_TRUE(file.StillAtItsName(why)) << why;
 
@@ -285,11 +292,10 @@ TEST(PieceFile, OnlyAFileThatOpenMadeIsRemovedAgain)
 // Appends through a second descriptor reach the one file opened, whatever is at its name now.
 TEST(PieceFile, ASecondDescriptorWritesToTheFileOpenedNotToItsName)
 {
-    const fs::path folder = FreshFolder("duplicate");
-    const fs::path path = folder / "console.txt";
     portable::PieceFile file;
-    std::string why;
-    ASSERT_TRUE(file.Open(path.string(), why)) << why;
+    const fs::path path = OpenFresh(file, "duplicate", "console.txt");
+    const fs::path folder = path.parent_path();
+    ASSERT_TRUE(file.IsOpen());
     fs::rename(path, folder / "moved.txt");
     ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
     const int fd = file.Duplicate();
