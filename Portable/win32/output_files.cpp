@@ -57,7 +57,15 @@ public:
     }
 
 private:
-    void Reopen() { m_fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+    // Only a handle for the calls relative to it: no right to read the folder is needed.
+    void Reopen()
+    {
+#ifdef O_PATH
+        m_fd = ::open(m_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+    }
     void Release()
     {
         if (m_fd >= 0)
