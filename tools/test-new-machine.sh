@@ -67,6 +67,9 @@ mount_in() { # mount_in TARGET MOUNT-ARGUMENTS...
     mounted+=("$target")
     mount --make-private "$target"
 }
+# The root a mount point of its own, as a machine's root is: unshare -m, which a test uses for
+# a small disk of its own, fails on a root that is not.
+mount_in / --bind "$root"
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs sysfs
 mount_in /dev --bind /dev

@@ -381,7 +381,9 @@ open_new_chain() {
     choose_menu_item 1 1
     # shellcheck disable=SC2034 # read by the caller
     dialog=$(wait_window "^New Chain\$" 10) || fail "the New Chain dialog did not open"
-    sleep 0.3
+    # What is typed goes to the dialog only once it has the keyboard focus.
+    wait_until 10 "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = \"$dialog\" ]" ||
+        fail "the New Chain dialog did not take the focus"
     # The focus starts on OK (template order: OK, Cancel, the two edits).
     xdotool key Tab Tab
     xdotool type --delay 50 "$1"

@@ -92,8 +92,10 @@ describe('the page', { timeout: 90000 }, () => {
     for (const focused of [false, true]) {
       if (focused) {
         await scene.focus();
-        assert.equal(await scene.evaluate((canvas) => canvas.matches(':focus-visible')), true);
+      } else {
+        await scene.evaluate((canvas) => canvas.blur());
       }
+      assert.equal(await scene.evaluate((canvas) => canvas.matches(':focus-visible')), focused);
       const file = path.join(outDir(), `screen-${focused ? 'focused' : 'unfocused'}.png`);
       await scene.screenshot({ path: file });
       assert.equal(imageDifference(readPng(file), await canvasImage(page)), null, focused ? 'focused' : 'unfocused');
