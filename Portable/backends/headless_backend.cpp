@@ -72,7 +72,7 @@ public:
         {
             if (!transcript.file.Open(transcript.path, why))
             {
-                error = std::string("Cannot write ") + transcript.what + " " + transcript.path + ": " + why + ".";
+                error = transcript.Refusal(why);
                 return false;
             }
             AtRefusedStart([&file = transcript.file] { file.RemoveIfMade(); });
@@ -262,7 +262,7 @@ private:
         {
             if (!CanWriteInPlace(transcript.path, why))
             {
-                error = std::string("Cannot write ") + transcript.what + " " + transcript.path + ": " + why + ".";
+                error = transcript.Refusal(why);
                 return false;
             }
         }
@@ -284,12 +284,6 @@ private:
                 break;
             }
         }
-        std::filesystem::create_directories(folder, failure);
-        if (failure)
-        {
-            error = "Cannot make the output folder " + folder + ": " + failure.message() + ".";
-            return false;
-        }
         AtRefusedStart(
             [missing]
             {
@@ -298,6 +292,12 @@ private:
                     ::rmdir(made.c_str()); // the deepest first; a folder something else filled stays
                 }
             });
+        std::filesystem::create_directories(folder, failure);
+        if (failure)
+        {
+            error = "Cannot make the output folder " + folder + ": " + failure.message() + ".";
+            return false;
+        }
         return true;
     }
 
@@ -306,6 +306,11 @@ private:
         PieceFile& file;
         std::string path;
         const char* what;
+
+        std::string Refusal(const std::string& why) const
+        {
+            return std::string("Cannot write ") + what + " " + path + ": " + why + ".";
+        }
     };
     std::vector<Transcript> Transcripts()
     {

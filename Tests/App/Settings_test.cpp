@@ -273,6 +273,11 @@ const Case kCases[] = {
      {{"QUORVANE_RECORD", "new.script"}},
      "Cannot write the recording new.script: File too large.",
      100},
+    {"RecordingHeaderFindsNoRoomInTheOutputFolderMadeForIt",
+     Fixture::None,
+     {{"QUORVANE_OUT", "made/out"}, {"QUORVANE_RECORD", "made/out/new.script"}},
+     "Cannot write the recording made/out/new.script: File too large.",
+     100},
 };
 
 class Refused : public ::testing::TestWithParam<Case>
