@@ -29,7 +29,7 @@ MainWindow::MainWindow(HWND window, const Host& host) : m_hwnd(window), m_host(h
 
 MainWindow::~MainWindow()
 {
-    m_frameSurface.reset();
+    m_sink.reset();
     if (m_window != nullptr)
     {
         gtk_widget_destroy(GTK_WIDGET(m_window));
@@ -76,7 +76,7 @@ void MainWindow::Create(const std::string& title, int outerWidth, int outerHeigh
     // (F10 itself) go to it, and on Wayland the window loses no focus that would tell. Those
     // keys go up in the program when the menu takes the keyboard.
     g_signal_connect(m_client, "grab-notify", G_CALLBACK(OnGrabNotify), this);
-    m_frameSurface = WaylandFrameSurface::ForWidget(m_client);
+    m_sink = MakeFrameSink(m_client);
 
     // Until the frame is known, the whole outer size goes to the menu bar and the client area.
     int menuHeight = 0;
@@ -132,7 +132,7 @@ void MainWindow::Present(const FrameView& frame, const std::shared_ptr<const voi
     }
     // Compared before the held frame is let go.
     const FrameChanges changes = m_screenCurrent ? FindChanges(m_painter.Shown(), frame) : FrameChanges{true, {}};
-    if (!m_painter.Hold(frame, owner))
+    if (!m_painter.Hold(frame, owner, changes))
     {
         m_screenCurrent = false; // the next frame's changes are told against this one
         return;
@@ -147,8 +147,7 @@ void MainWindow::Present(const FrameView& frame, const std::shared_ptr<const voi
         return;
     }
     uint64_t pixels = 0;
-    m_screenCurrent = m_frameSurface != nullptr ? m_frameSurface->Show(m_painter.Shown(), changes, &pixels)
-                                                : m_painter.PaintNow(m_client, changes, &pixels);
+    m_screenCurrent = m_sink != nullptr && m_sink->Show(m_painter, changes, &pixels);
     if (m_screenCurrent)
     {
         NotePainted(pixels);
@@ -159,8 +158,12 @@ void MainWindow::NotePainted(uint64_t pixels) const
 {
     if (DesktopProbe* probe = DesktopProbe::Get())
     {
-        probe->FramePainted(m_frameNumber, gtk_widget_get_allocated_width(m_client),
-                            gtk_widget_get_allocated_height(m_client), FramePainter::kFilterName, pixels);
+        const int width = gtk_widget_get_allocated_width(m_client);
+        const int height = gtk_widget_get_allocated_height(m_client);
+        const int scale = std::max(gtk_widget_get_scale_factor(m_client), 1);
+        const FrameView shown = m_painter.Shown();
+        probe->FramePainted(m_frameNumber, width, height,
+                            ScaleFilterName(shown.width, shown.height, width * scale, height * scale), pixels);
     }
 }
 
@@ -170,7 +173,7 @@ gboolean MainWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
     auto* self = static_cast<MainWindow*>(data);
     const int width = gtk_widget_get_allocated_width(widget);
     const int height = gtk_widget_get_allocated_height(widget);
-    self->m_painter.Paint(cr, width, height);
+    self->m_painter.Paint(cr, width, height, gtk_widget_get_scale_factor(widget));
     GdkRectangle clip{};
     const bool clipped = gdk_cairo_get_clip_rectangle(cr, &clip);
     const bool whole =
@@ -179,7 +182,7 @@ gboolean MainWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
     {
         // Only a paint of the whole area makes the window show the held frame everywhere (on
         // Wayland the frames' sub-surface covers this paint, and keeps its own account).
-        if (self->m_frameSurface == nullptr)
+        if (self->m_sink != nullptr && !self->m_sink->CoversClientArea())
         {
             self->m_screenCurrent = self->m_screenCurrent || whole;
         }
@@ -208,9 +211,9 @@ void MainWindow::OnGrabNotify(GtkWidget*, gboolean unshadowed, gpointer data)
 void MainWindow::OnClientUnmap(GtkWidget*, gpointer data)
 {
     auto* self = static_cast<MainWindow*>(data);
-    if (self->m_frameSurface != nullptr)
+    if (self->m_sink != nullptr && self->m_sink->CoversClientArea())
     {
-        self->m_frameSurface->Drop();
+        self->m_sink->Drop();
         self->m_screenCurrent = false;
     }
 }
