@@ -281,6 +281,31 @@ expect_eventually() {
 
 # Waits until the scene in BOX stops changing (two shots 0.3 s apart agree), at most SECONDS;
 # prints the path of the last shot, kept under NAME.  settle NAME BOX [SECONDS]
+# Lowers the start point (K held), so that the chain leaves the X axis, then turns and raises the
+# camera a little (D, R), so that the red X axis runs slanted across many rows and columns: a
+# scale that drops rows or columns breaks it. Keys go to the focused window.
+slant_the_axes() {
+    local key seconds
+    for key in k:1 d:0.25 r:0.25; do
+        seconds=${key#*:}
+        xdotool keydown "${key%%:*}"
+        sleep "$seconds"
+        xdotool keyup "${key%%:*}"
+    done
+}
+
+# Every red and green pixel of frame $3 (the axes' one-pixel lines) is shown in shot $1's
+# client area $2, the frame squashed or stretched into it; at least 100 of each.
+check_lines_kept() {
+    local class missing total
+    for class in red green; do
+        read -r missing total <<<"$("${probe[@]}" lines-kept "$1" "$2" "$3" $class)"
+        log "$class line pixels of the frame: $total, not shown on the screen: $missing"
+        [ "${total:-0}" -ge 100 ] || fail "the last frame has only ${total:-no} $class line pixels"
+        [ "${missing:-1}" -eq 0 ] || fail "$missing of the $total $class line pixels are lost on the screen"
+    done
+}
+
 settle() {
     local name=$1 box=$2 seconds=${3:-10}
     local deadline=$((SECONDS + seconds)) previous="$OUTPUT_DIR/settle-a.png" current="$OUTPUT_DIR/settle-b.png"

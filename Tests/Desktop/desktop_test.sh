@@ -401,6 +401,23 @@ scenario_painted_in_part() {
     expect_at_most "screen pixels unlike the last frame" "$mismatched" 0
 }
 
+# The frame squashed into the client area keeps its one-pixel lines: with the axes slanted
+# (slant_the_axes) every pixel of the red X axis and of the green Y axis is shown on the screen,
+# as the desktop's probe kept the last frame.
+prepare_squashed_lines() { prepare_frames; }
+
+scenario_squashed_lines() {
+    focus_main
+    slant_the_axes
+    xdotool mousemove 0 0 # the pointer off the window for the shot
+    local file client
+    file=$(settle at-rest 0,0,1024,768)
+    client=$(client_of "$file")
+    click_close_box "$main_window"
+    wait_exit 10 || fail "the close box did not end the program"
+    check_lines_kept "$file" "$client" "$OUTPUT_DIR/probe/last-frame.png"
+}
+
 # The debug console opens wholly inside the screen's work area.
 check_console_inside() {
     choose_menu_item 1 2

@@ -10,6 +10,9 @@
 #            console with the solver's trace; the close box; no GTK warning on standard error
 #   no_seat  a compositor without input devices (weston's headless backend): the program runs
 #            and GTK prints no warning
+#   squashed_lines
+#            the frame squashed into the client area keeps the axes' one-pixel lines, slanted
+#            across its rows (slant_the_axes)
 set -u
 scenario=$1
 DESKTOP_DISPLAY=$2
@@ -184,6 +187,27 @@ scenario_session() {
     local mismatched
     mismatched=$("${probe[@]}" frame-mismatch "$rest" "$scene" "$OUTPUT_DIR/probe/last-frame.png")
     expect_at_most "screen pixels unlike the last frame" "$mismatched" 0
+}
+
+scenario_squashed_lines() {
+    start_wayland
+    start_on_wayland
+    wait_until 30 "import -window root '$OUTPUT_DIR/probe.png' 2>/dev/null && ${probe[*]} scene '$OUTPUT_DIR/probe.png'" ||
+        fail "the program's window did not appear"
+    sleep 1
+    scene=$(scene_of "$(shot started)")
+    CLIENT_AREA=$scene
+    log "client area $scene"
+    # The pointer into the screen's corner, off the scene (weston draws it into the shots); the
+    # window has the keyboard as the newest one.
+    xdotool mousemove 0 0
+    slant_the_axes
+    local rest
+    rest=$(settle at-rest 0,0,1024,768)
+    take_menu_item 1 4
+    wait_exit 10 || fail "File, Exit did not end the program"
+    [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after File, Exit"
+    check_lines_kept "$rest" "$scene" "$OUTPUT_DIR/probe/last-frame.png"
 }
 
 scenario_no_seat() {
