@@ -71,6 +71,7 @@ bool StartGtk()
             return false;
         }
         AskForDetectableAutoRepeat();
+        WatchForLostDisplay();
         return true;
     }();
     return started;

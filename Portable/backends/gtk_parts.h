@@ -30,6 +30,13 @@ void PumpPendingEvents();
 // Waits until GTK has handled at least one event (or timeoutMilliseconds pass), then pumps.
 void WaitForEvents(int timeoutMilliseconds);
 
+// ---- gtk_display_lost.cpp -----------------------------------------------------------------
+
+// From now on, the connection to GTK's display breaking (the X server or the compositor gone)
+// ends the run: one sentence on stderr naming the display, the run's end actions (EndRun), and
+// exit code kDisplayLostExitCode, in place of GDK's own message and exit code 1.
+void WatchForLostDisplay();
+
 // ---- gtk_keyboard.cpp: key events to Win32 key messages ------------------------------------
 
 // Follows which keys are down, so that the keyboard's auto-repeat (further presses without a

@@ -1,6 +1,6 @@
 // The exit codes of the platform's own, beside the program's (0 after a normal end, -1 when its
-// start-up failed, 58 when the console's close box ended it): documented in docs/headless.md and
-// the manual page.
+// start-up failed, 58 when the console's close box ended it): documented in docs/headless.md,
+// --help and the manual page.
 #pragma once
 
 namespace portable
@@ -12,4 +12,7 @@ constexpr int kRefusedExitCode = 2;
 // capture, a transcript, the help text) could not be written whole. The program's own codes -1
 // and 58 are kept when they come with such a failure.
 constexpr int kOutputFailedExitCode = 1;
+// The connection to the display went away under the program (the X server or the Wayland
+// compositor ended): the run ended there, its records written up to that point.
+constexpr int kDisplayLostExitCode = 3;
 } // namespace portable
