@@ -25,6 +25,7 @@
 #include <wayland-client.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -68,9 +69,12 @@ bool WaylandConnectionLost()
         return false;
     }
     wl_display* connection = gdk_wayland_display_get_wl_display(display);
-    if (wl_display_get_error(connection) != 0)
+    const int error = wl_display_get_error(connection);
+    if (error != 0)
     {
-        return true;
+        // A protocol error is the compositor refusing a request, not a display gone: GDK's own
+        // report (and libwayland's naming the request) stands.
+        return error != EPROTO;
     }
     pollfd socket{wl_display_get_fd(connection), POLLIN, 0};
     return poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR)) != 0;

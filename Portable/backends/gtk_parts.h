@@ -299,7 +299,15 @@ private:
     static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer);
     static void OnClientUnmap(GtkWidget*, gpointer);
     static void OnGrabNotify(GtkWidget*, gboolean, gpointer);
+    static void OnTitleBarAllocated(GtkWidget*, GdkRectangle*, gpointer);
+    static void OnClientAllocated(GtkWidget*, GdkRectangle*, gpointer);
+    void ClientAreaMayHaveMoved();
+    // Sizes the client area so that the window's outer size, caption and menu bar included, is
+    // the one asked for: once the window manager's frame is known (X11), or from the title bar
+    // that GTK draws itself (Wayland).
     void FitOuterSize();
+    // On an output too small for the window, lets the compositor size it (Wayland).
+    void TakeCompositorSize();
     // Tells the probe, if any, that the held frame is on screen, after a paint of that many
     // screen pixels (0: it was there already).
     void NotePainted(uint64_t pixels) const;
@@ -307,6 +315,7 @@ private:
     HWND m_hwnd;
     Host m_host;
     GtkWindow* m_window = nullptr;
+    GtkWidget* m_titleBar = nullptr; // the title bar GTK draws itself, on a Wayland display
     GtkWidget* m_menuBar = nullptr;
     GtkWidget* m_client = nullptr;
     FramePainter m_painter;
@@ -315,7 +324,9 @@ private:
     bool m_enabled = true;
     int m_outerWidth = 0, m_outerHeight = 0;
     int m_clientWidth = 0, m_clientHeight = 0;
-    uint64_t m_frameNumber = 0; // the probe's number of the frame held
+    bool m_sizedByCompositor = false; // the output is too small: the compositor's size
+    bool m_clientDrawn = false;       // GTK has painted the client area once
+    uint64_t m_frameNumber = 0;       // the probe's number of the frame held
     // The window shows the held frame in full: a paint can then leave out what did not change.
     bool m_screenCurrent = false;
 };

@@ -115,16 +115,19 @@ start_desktop() {
 # WAYLAND_SOCKET_NAME; programs started with wayland_env run on it, without a DISPLAY of their
 # own. WAYLAND_BACKEND=headless-backend.so gives a compositor with no input devices instead;
 # WAYLAND_SCALE=2 an output of scale 2 (a HiDPI screen), whose X window is twice as large, so the
-# X server's screen must have room for it (DESKTOP_SCREEN).
+# X server's screen must have room for it (DESKTOP_SCREEN); WAYLAND_SHELL=kiosk-shell.so weston's
+# kiosk shell (every window fullscreen) in place of the desktop one, and WAYLAND_OUTPUT=WxH another
+# size of output than 1260x1000.
 start_wayland() {
     command -v weston >/dev/null || fail "weston is missing: install the packages of tools/deps/desktop.txt"
     start_xserver
     local runtime backend=${WAYLAND_BACKEND:-x11-backend.so} scale=${WAYLAND_SCALE:-1}
+    local shell=${WAYLAND_SHELL:-desktop-shell.so} output=${WAYLAND_OUTPUT:-1260x1000}
     # In the temporary folder, not under OUTPUT_DIR: a socket's path has room for 107 bytes only.
     runtime_dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wayland.XXXXXX") || fail "no folder for weston's socket"
     runtime=$runtime_dir
     WAYLAND_SOCKET_NAME=quorvane-$$
-    XDG_RUNTIME_DIR=$runtime weston --backend="$backend" --shell=desktop-shell.so --width=1260 --height=1000 \
+    XDG_RUNTIME_DIR=$runtime weston --backend="$backend" --shell="$shell" --width="${output%x*}" --height="${output#*x}" \
         --scale="$scale" --socket="$WAYLAND_SOCKET_NAME" --idle-time=0 >"$OUTPUT_DIR/weston.txt" 2>&1 &
     wm_pid=$!
     wait_until 20 "[ -S '$runtime/$WAYLAND_SOCKET_NAME' ]" || fail "weston did not start"

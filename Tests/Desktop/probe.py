@@ -22,6 +22,9 @@ onto the screenshot through the client rectangle.
                                         frame (a line's), how many no screen pixel covering them
                                         shows with at least 40 % of its colour over the
                                         background: a line lost or broken by the scale
+  probe.py glyph-groups SHOT X0 Y0 X1 Y1
+                                        how many groups of columns with dark pixels (glyphs,
+                                        a title bar's buttons) lie in the box, x1 and y1 excluded
   probe.py scene SHOT                   where the scene's background lies in the shot: the
                                         bounding box of its pixels, "x y w h" (the client area
                                         of a window that shows the program's frames)
@@ -327,6 +330,20 @@ def lines_kept(shot, client, frame, name):
     return missing, total
 
 
+def glyph_groups(image, x0, y0, x1, y1):
+    """How many groups of columns with dark pixels (glyphs, icons) lie in the box, groups parted
+    by at least 4 clear columns."""
+    groups, clear = 0, 4
+    for xx in range(x0, x1):
+        if any(dark(image.rgb(xx, yy)) for yy in range(y0, y1)):
+            if clear >= 4:
+                groups += 1
+            clear = 0
+        else:
+            clear += 1
+    return groups
+
+
 def main(argv):
     if len(argv) < 2:
         raise SystemExit(__doc__)
@@ -364,6 +381,9 @@ def main(argv):
     elif command == "lines-kept":
         shot, frame = Image(argv[2]), Image(argv[4])
         print("%d %d" % lines_kept(shot, ints(argv[3]), frame, argv[5]))
+    elif command == "glyph-groups":
+        image = Image(argv[2])
+        print(glyph_groups(image, *(int(v) for v in argv[3:7])))
     elif command == "scene":
         image = Image(argv[2])
         print("%d %d %d %d" % scene_rect(image))
