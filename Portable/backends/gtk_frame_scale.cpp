@@ -110,24 +110,59 @@ cairo_region_t* ScreenRegion(const FrameChanges& changes, const AxisScale& acros
 
 namespace
 {
-// One channel (at `shift`) of a target pixel: the weighted sum of its taps, rounded.
-uint32_t Blend(const FrameView& frame, const AxisScale& across, int x, const AxisScale& down, int y, int shift)
+constexpr uint64_t kHalf = uint64_t{1} << 31; // rounds a sum of weight products, a whole of 2^32
+
+uint32_t Pixel(uint64_t red, uint64_t green, uint64_t blue)
 {
-    uint64_t sum = 0;
-    const int firstX = across.First(x), tapsX = across.Taps(x);
-    const int firstY = down.First(y), tapsY = down.Taps(y);
-    for (int j = 0; j < tapsY; ++j)
+    const auto channel = [](uint64_t sum)
+    { return static_cast<uint32_t>(std::min<uint64_t>((sum + kHalf) >> 32, 255)); };
+    return channel(red) << 16 | channel(green) << 8 | channel(blue);
+}
+
+// Row y of the screen, columns [left, right), from one frame row: each pixel the weighted sum of
+// its taps along the row (a frame pixel's own weight across is kWhole at most, down kWhole).
+void ScaleRowFromOne(const uint32_t* source, const AxisScale& across, int left, int right, uint32_t* out)
+{
+    for (int x = left; x < right; ++x)
     {
-        const uint32_t* row = frame.pixels + static_cast<size_t>(firstY + j) * static_cast<size_t>(frame.pitch);
-        uint64_t rowSum = 0;
-        for (int i = 0; i < tapsX; ++i)
+        const int first = across.First(x), taps = across.Taps(x);
+        if (taps == 1)
         {
-            rowSum += static_cast<uint64_t>(across.Weight(x, i)) * ((row[firstX + i] >> shift) & 0xFFu);
+            out[x] = source[first] & 0x00FFFFFFu; // inside one frame pixel: itself
+            continue;
         }
-        sum += rowSum * down.Weight(y, j);
+        uint64_t red = 0, green = 0, blue = 0;
+        for (int i = 0; i < taps; ++i)
+        {
+            const uint32_t pixel = source[first + i];
+            const uint64_t weight = across.Weight(x, i) * uint64_t{AxisScale::kWhole};
+            red += weight * ((pixel >> 16) & 0xFFu);
+            green += weight * ((pixel >> 8) & 0xFFu);
+            blue += weight * (pixel & 0xFFu);
+        }
+        out[x] = Pixel(red, green, blue);
     }
-    const uint64_t half = uint64_t{1} << 31;
-    return static_cast<uint32_t>(std::min<uint64_t>((sum + half) >> 32, 255u));
+}
+
+// The same from the frame rows already blended down into `blended` (three sums a frame pixel,
+// each at most 255 * kWhole), for the frame columns from `firstColumn` on.
+void ScaleRowFromBlend(const std::vector<uint32_t>& blended, int firstColumn, const AxisScale& across, int left,
+                       int right, uint32_t* out)
+{
+    for (int x = left; x < right; ++x)
+    {
+        const int first = across.First(x), taps = across.Taps(x);
+        uint64_t red = 0, green = 0, blue = 0;
+        for (int i = 0; i < taps; ++i)
+        {
+            const uint32_t* sums = blended.data() + 3 * static_cast<size_t>(first + i - firstColumn);
+            const uint64_t weight = across.Weight(x, i);
+            red += weight * sums[0];
+            green += weight * sums[1];
+            blue += weight * sums[2];
+        }
+        out[x] = Pixel(red, green, blue);
+    }
 }
 } // namespace
 
@@ -138,29 +173,50 @@ void ScaleFrame(const FrameView& frame, const AxisScale& across, const AxisScale
     {
         return;
     }
+    // Separable: a screen row's frame rows are blended down first, then across. The sums are the
+    // same as blending each pixel's taps at once, so is the rounding.
+    std::vector<uint32_t> blended;
     const int count = cairo_region_num_rectangles(region);
     for (int n = 0; n < count; ++n)
     {
         cairo_rectangle_int_t box;
         cairo_region_get_rectangle(region, n, &box);
-        const int right = std::min(box.x + box.width, across.Target());
-        const int bottom = std::min(box.y + box.height, down.Target());
-        for (int y = std::max(box.y, 0); y < bottom; ++y)
+        const int left = std::max(box.x, 0), right = std::min(box.x + box.width, across.Target());
+        const int top = std::max(box.y, 0), bottom = std::min(box.y + box.height, down.Target());
+        if (left >= right || top >= bottom)
+        {
+            continue;
+        }
+        // The frame columns that the box's screen columns cover.
+        const int firstColumn = across.First(left);
+        const int endColumn = across.First(right - 1) + across.Taps(right - 1);
+        blended.resize(3 * static_cast<size_t>(endColumn - firstColumn));
+        for (int y = top; y < bottom; ++y)
         {
             uint32_t* out = target + static_cast<size_t>(y) * static_cast<size_t>(targetPitch);
-            const bool oneRow = down.Taps(y) == 1;
-            const uint32_t* source =
-                frame.pixels + static_cast<size_t>(down.First(y)) * static_cast<size_t>(frame.pitch);
-            for (int x = std::max(box.x, 0); x < right; ++x)
+            const int firstRow = down.First(y), rows = down.Taps(y);
+            if (rows == 1)
             {
-                if (oneRow && across.Taps(x) == 1)
-                {
-                    out[x] = source[across.First(x)] & 0x00FFFFFFu; // inside one frame pixel: itself
-                    continue;
-                }
-                out[x] = Blend(frame, across, x, down, y, 16) << 16 | Blend(frame, across, x, down, y, 8) << 8 |
-                         Blend(frame, across, x, down, y, 0);
+                ScaleRowFromOne(frame.pixels + static_cast<size_t>(firstRow) * static_cast<size_t>(frame.pitch), across,
+                                left, right, out);
+                continue;
             }
+            std::fill(blended.begin(), blended.end(), 0u);
+            for (int j = 0; j < rows; ++j)
+            {
+                const uint32_t* source =
+                    frame.pixels + static_cast<size_t>(firstRow + j) * static_cast<size_t>(frame.pitch);
+                const uint32_t weight = down.Weight(y, j);
+                uint32_t* sums = blended.data();
+                for (int column = firstColumn; column < endColumn; ++column, sums += 3)
+                {
+                    const uint32_t pixel = source[column];
+                    sums[0] += weight * ((pixel >> 16) & 0xFFu);
+                    sums[1] += weight * ((pixel >> 8) & 0xFFu);
+                    sums[2] += weight * (pixel & 0xFFu);
+                }
+            }
+            ScaleRowFromBlend(blended, firstColumn, across, left, right, out);
         }
     }
 }
