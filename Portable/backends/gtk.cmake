@@ -24,3 +24,9 @@ target_compile_definitions(portable_backend_gtk INTERFACE QUORVANE_HAVE_DESKTOP_
 # Deprecated GTK, GDK and GLib calls do not compile in the backend.
 target_compile_definitions(portable_backend_gtk PRIVATE GTK_DISABLE_DEPRECATED GDK_DISABLE_DEPRECATED
     G_DISABLE_DEPRECATED)
+# The frame's scale into the client area runs over every changed screen pixel of every frame: its
+# loops are left to the compiler's vectoriser (bench/bench_frame_scale.cpp) in every build but
+# the debugging ones.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/gtk_frame_scale.cpp PROPERTIES COMPILE_OPTIONS -O3)
+endif()

@@ -112,11 +112,11 @@ namespace
 {
 constexpr uint64_t kHalf = uint64_t{1} << 31; // rounds a sum of weight products, a whole of 2^32
 
-uint32_t Pixel(uint64_t red, uint64_t green, uint64_t blue)
+// The weights of every screen pixel sum to a whole, so no sum exceeds 255 in a whole of 2^32.
+inline uint32_t Pixel(uint64_t red, uint64_t green, uint64_t blue)
 {
-    const auto channel = [](uint64_t sum)
-    { return static_cast<uint32_t>(std::min<uint64_t>((sum + kHalf) >> 32, 255)); };
-    return channel(red) << 16 | channel(green) << 8 | channel(blue);
+    return static_cast<uint32_t>((red + kHalf) >> 32) << 16 | static_cast<uint32_t>((green + kHalf) >> 32) << 8 |
+           static_cast<uint32_t>((blue + kHalf) >> 32);
 }
 
 // Row y of the screen, columns [left, right), from one frame row: each pixel the weighted sum of
@@ -144,22 +144,36 @@ void ScaleRowFromOne(const uint32_t* source, const AxisScale& across, int left, 
     }
 }
 
-// The same from the frame rows already blended down into `blended` (three sums a frame pixel,
-// each at most 255 * kWhole), for the frame columns from `firstColumn` on.
-void ScaleRowFromBlend(const std::vector<uint32_t>& blended, int firstColumn, const AxisScale& across, int left,
-                       int right, uint32_t* out)
+// The frame rows of a screen row blended down, for the frame columns from `first` on: one plane
+// a channel (each sum at most 255 * kWhole), so that the blending loop is a plain one.
+struct BlendedRow
 {
+    int first = 0;
+    std::vector<uint32_t> red, green, blue;
+};
+
+// The same as ScaleRowFromOne, from the frame rows blended down.
+void ScaleRowFromBlend(const BlendedRow& row, const AxisScale& across, int left, int right, uint32_t* out)
+{
+    constexpr uint32_t kRound = AxisScale::kWhole / 2;
     for (int x = left; x < right; ++x)
     {
-        const int first = across.First(x), taps = across.Taps(x);
+        const int first = across.First(x) - row.first, taps = across.Taps(x);
+        const auto at = static_cast<size_t>(first);
+        if (taps == 1)
+        {
+            // A weight of kWhole across: the sum over 2^32, rounded, is the blend over 2^16.
+            const auto channel = [&](const std::vector<uint32_t>& plane) { return (plane[at] + kRound) >> 16; };
+            out[x] = channel(row.red) << 16 | channel(row.green) << 8 | channel(row.blue);
+            continue;
+        }
         uint64_t red = 0, green = 0, blue = 0;
         for (int i = 0; i < taps; ++i)
         {
-            const uint32_t* sums = blended.data() + 3 * static_cast<size_t>(first + i - firstColumn);
             const uint64_t weight = across.Weight(x, i);
-            red += weight * sums[0];
-            green += weight * sums[1];
-            blue += weight * sums[2];
+            red += weight * row.red[at + static_cast<size_t>(i)];
+            green += weight * row.green[at + static_cast<size_t>(i)];
+            blue += weight * row.blue[at + static_cast<size_t>(i)];
         }
         out[x] = Pixel(red, green, blue);
     }
@@ -175,7 +189,7 @@ void ScaleFrame(const FrameView& frame, const AxisScale& across, const AxisScale
     }
     // Separable: a screen row's frame rows are blended down first, then across. The sums are the
     // same as blending each pixel's taps at once, so is the rounding.
-    std::vector<uint32_t> blended;
+    BlendedRow blended;
     const int count = cairo_region_num_rectangles(region);
     for (int n = 0; n < count; ++n)
     {
@@ -190,7 +204,8 @@ void ScaleFrame(const FrameView& frame, const AxisScale& across, const AxisScale
         // The frame columns that the box's screen columns cover.
         const int firstColumn = across.First(left);
         const int endColumn = across.First(right - 1) + across.Taps(right - 1);
-        blended.resize(3 * static_cast<size_t>(endColumn - firstColumn));
+        const auto columns = static_cast<size_t>(endColumn - firstColumn);
+        blended.first = firstColumn;
         for (int y = top; y < bottom; ++y)
         {
             uint32_t* out = target + static_cast<size_t>(y) * static_cast<size_t>(targetPitch);
@@ -201,22 +216,28 @@ void ScaleFrame(const FrameView& frame, const AxisScale& across, const AxisScale
                                 left, right, out);
                 continue;
             }
-            std::fill(blended.begin(), blended.end(), 0u);
+            blended.red.resize(columns);
+            blended.green.resize(columns);
+            blended.blue.resize(columns);
             for (int j = 0; j < rows; ++j)
             {
-                const uint32_t* source =
-                    frame.pixels + static_cast<size_t>(firstRow + j) * static_cast<size_t>(frame.pitch);
+                const uint32_t* source = frame.pixels +
+                                         static_cast<size_t>(firstRow + j) * static_cast<size_t>(frame.pitch) +
+                                         static_cast<size_t>(firstColumn);
                 const uint32_t weight = down.Weight(y, j);
-                uint32_t* sums = blended.data();
-                for (int column = firstColumn; column < endColumn; ++column, sums += 3)
+                uint32_t* red = blended.red.data();
+                uint32_t* green = blended.green.data();
+                uint32_t* blue = blended.blue.data();
+                const uint32_t keep = j == 0 ? 0u : ~0u; // the first row starts the sums
+                for (size_t column = 0; column < columns; ++column)
                 {
                     const uint32_t pixel = source[column];
-                    sums[0] += weight * ((pixel >> 16) & 0xFFu);
-                    sums[1] += weight * ((pixel >> 8) & 0xFFu);
-                    sums[2] += weight * (pixel & 0xFFu);
+                    red[column] = (red[column] & keep) + weight * ((pixel >> 16) & 0xFFu);
+                    green[column] = (green[column] & keep) + weight * ((pixel >> 8) & 0xFFu);
+                    blue[column] = (blue[column] & keep) + weight * (pixel & 0xFFu);
                 }
             }
-            ScaleRowFromBlend(blended, firstColumn, across, left, right, out);
+            ScaleRowFromBlend(blended, across, left, right, out);
         }
     }
 }
