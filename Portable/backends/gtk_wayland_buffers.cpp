@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -61,8 +62,17 @@ std::unique_ptr<ShmBuffer> ShmBufferPool::Make(int width, int height)
     made->bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(uint32_t);
     const char* failed = nullptr;
     int error = 0;
-    const int fd = memfd_create("quorvane-frame", MFD_CLOEXEC);
-    if (fd < 0)
+    // A pool's size is a 32-bit count of bytes in the protocol.
+    const bool fits = width > 0 && height > 0 &&
+                      made->bytes / sizeof(uint32_t) / static_cast<size_t>(width) == static_cast<size_t>(height) &&
+                      made->bytes <= static_cast<size_t>(INT32_MAX);
+    const int fd = fits ? memfd_create("quorvane-frame", MFD_CLOEXEC) : -1;
+    if (!fits)
+    {
+        failed = "the size";
+        error = EFBIG;
+    }
+    else if (fd < 0)
     {
         failed = "memfd_create";
         error = errno;
