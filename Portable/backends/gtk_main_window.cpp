@@ -49,8 +49,6 @@ bool DrawsOwnCaption(GtkWidget* window)
 #endif
 }
 
-bool Fits(GtkWidget* window, int width, int height);
-
 // The work area of the monitor the window opens on (the primary one, else the first); empty when
 // there is none.
 GdkRectangle WorkArea(GtkWidget* window)
@@ -68,6 +66,7 @@ GdkRectangle WorkArea(GtkWidget* window)
     }
     return area;
 }
+
 // Whether a window of that outer size fits the work area (when it is known).
 bool Fits(GtkWidget* window, int width, int height)
 {
@@ -96,9 +95,8 @@ void MainWindow::Create(const std::string& title, int outerWidth, int outerHeigh
     gtk_window_set_title(m_window, title.c_str());
     gtk_window_set_resizable(m_window, FALSE);
     gtk_window_set_type_hint(m_window, GDK_WINDOW_TYPE_HINT_NORMAL);
-    const bool tooLarge =
-        DrawsOwnCaption(GTK_WIDGET(m_window)) && !Fits(GTK_WIDGET(m_window), m_outerWidth, m_outerHeight);
-    if (DrawsOwnCaption(GTK_WIDGET(m_window)) && !tooLarge)
+    const bool ownCaption = DrawsOwnCaption(GTK_WIDGET(m_window));
+    if (ownCaption)
     {
         m_titleBar = gtk_header_bar_new();
         gtk_header_bar_set_title(GTK_HEADER_BAR(m_titleBar), title.c_str());
@@ -159,7 +157,7 @@ void MainWindow::Create(const std::string& title, int outerWidth, int outerHeigh
     m_clientWidth = m_outerWidth;
     m_clientHeight = std::max(m_outerHeight - menuHeight - titleHeight, 1);
     gtk_widget_set_size_request(m_client, m_clientWidth, m_clientHeight);
-    if (tooLarge)
+    if (ownCaption && !Fits(GTK_WIDGET(m_window), m_outerWidth, m_outerHeight))
     {
         TakeCompositorSize();
     }
