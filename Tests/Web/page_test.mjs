@@ -144,7 +144,8 @@ describe('the page', { timeout: 90000 }, () => {
       const element = document.activeElement;
       return element.labels && element.labels.length > 0 ? element.labels[0].textContent : element.textContent;
     });
-    assert.equal(await focused(), 'OK');
+    const ok = dialog.getByRole('button', { name: 'OK', exact: true });
+    assert.equal(await ok.evaluate((button) => button === document.activeElement), true);
     await page.keyboard.type('73');
     assert.equal(await first.inputValue(), '');
     assert.equal(await second.inputValue(), '');
