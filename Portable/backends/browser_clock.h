@@ -1,7 +1,7 @@
 // Browser backend: the millisecond clock while the program runs in the page. The program's frame
 // wait spins on timeGetTime; in a page, spinning would keep the page from painting and from
 // handling input. This clock reads the page's clock and, once a reader polls it (the window
-// system's polling guard, Portable/win32/polling_clock.h), sleeps in the page's event loop, so
+// system's polling guard, portable/polling_clock.h), sleeps in the page's event loop, so
 // the page runs during every frame wait. The reader sees true times, never earlier than by
 // spinning, at most later.
 //
@@ -15,7 +15,7 @@
 // moment is woken at every millisecond, on the timer, again. Sleep sleeps there too.
 #pragma once
 
-#include "win32/polling_clock.h"
+#include "portable/polling_clock.h"
 
 #include "portable/win32_time.h"
 

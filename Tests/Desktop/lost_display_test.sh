@@ -12,8 +12,8 @@ kind=$1
 DESKTOP_DISPLAY=$2
 PROGRAM=$3
 OUTPUT_DIR=$4/lost_display_$kind
-# shellcheck source=desktop_session.sh
-source "$(dirname "$0")/desktop_session.sh"
+# shellcheck source=../../Harness/desktop_session.sh
+source "$(dirname "$0")/../../Harness/desktop_session.sh"
 
 display_lost_code=3
 records=(QUORVANE_LAST_FRAME="$OUTPUT_DIR/last-frame.png" QUORVANE_RECORD="$OUTPUT_DIR/session.script")

@@ -7,8 +7,8 @@ set -u
 DESKTOP_DISPLAY=$2
 PROGRAM=$3
 OUTPUT_DIR=$4/wayland_buffers
-# shellcheck source=desktop_session.sh
-source "$(dirname "$0")/desktop_session.sh"
+# shellcheck source=../../Harness/desktop_session.sh
+source "$(dirname "$0")/../../Harness/desktop_session.sh"
 
 WAYLAND_BACKEND=headless-backend.so start_wayland
 env "${wayland_env[@]}" "$PROGRAM" >"$OUTPUT_DIR/stdout.txt" 2>"$OUTPUT_DIR/stderr.txt"

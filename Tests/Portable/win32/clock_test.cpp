@@ -2,7 +2,7 @@
 // answering the same value thousands of times, yet every reader sees the values that spinning
 // would give, a stopwatch read a few times within one millisecond is never delayed, and the count
 // wraps at 32 bits.
-#include "../../../Portable/win32/polling_clock.h"
+#include "portable/polling_clock.h"
 
 #include "portable/win32_time.h"
 

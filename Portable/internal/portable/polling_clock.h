@@ -4,7 +4,8 @@
 // millisecond boundary before it answers, and the reader sees exactly the values it would have
 // seen by spinning, only later by at most the system's wake-up delay. A handful of readings in
 // one millisecond (a stopwatch started and read around a short piece of work) never sleeps.
-// Used by Portable/win32/clock.cpp only; the time source is passed in so that tests can drive it.
+// Used by the window system's clock (Portable/win32/clock.cpp) and the page's
+// (Portable/backends/browser_clock.h); the time source is passed in so that tests can drive it.
 #pragma once
 
 #include "portable/win32_types.h"
