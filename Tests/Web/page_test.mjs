@@ -63,7 +63,7 @@ describe('the page', { timeout: 90000 }, () => {
     const licence = fs.readFileSync(new URL('../../LICENSE', import.meta.url), 'utf8');
     assert.equal(fs.readFileSync(path.join(webDir(), 'LICENSE'), 'utf8'), licence);
     assert.ok(fs.statSync(path.join(webDir(), 'fonts', 'LICENSE')).size > 0);
-    const served = await fetch(`${server.url}LICENSE`);
+    const served = await fetch(`${shared.server.url}LICENSE`);
     assert.equal(served.status, 200);
     assert.equal(await served.text(), licence);
   });
