@@ -76,11 +76,10 @@ public:
         }
         else
         {
-            // Each PeekMessageA of the main loop pumps once: a pass, and a frame, begin.
-            m_clock.PassStarted();
+            // Each PeekMessageA of the main loop pumps once, once a frame.
             if (!m_clock.SleptSinceLastAsk())
             {
-                page::SleepUntil(0.0, false);
+                page::SleepUntil(0.0);
             }
         }
         page::InputEvent event;

@@ -93,9 +93,8 @@ EM_JS(int, quorvane_page_take_input, (uint32_t* fields, uint8_t* text, int capac
 EM_JS(void, quorvane_page_wait_for_input, (), {
     Asyncify.handleSleep((wakeUp) => Module.quorvanePage.waitForInput(() => Module.quorvaneResume(wakeUp)));
 });
-EM_JS(void, quorvane_page_sleep_until, (double milliseconds, int precise), {
-    Asyncify.handleSleep((wakeUp) => Module.quorvanePage.sleepUntil(milliseconds, precise !== 0,
-                                                                    () => Module.quorvaneResume(wakeUp)));
+EM_JS(void, quorvane_page_sleep_until, (double milliseconds), {
+    Asyncify.handleSleep((wakeUp) => Module.quorvanePage.sleepUntil(milliseconds, () => Module.quorvaneResume(wakeUp)));
 });
 // clang-format on
 
@@ -195,9 +194,9 @@ void WaitForInput()
     quorvane_page_wait_for_input();
 }
 
-void SleepUntil(double milliseconds, bool precise)
+void SleepUntil(double milliseconds)
 {
-    quorvane_page_sleep_until(milliseconds, precise ? 1 : 0);
+    quorvane_page_sleep_until(milliseconds);
 }
 
 double Now()

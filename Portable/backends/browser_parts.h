@@ -78,11 +78,10 @@ struct InputEvent
 bool TakeInput(InputEvent& out);
 // Waits, letting the page run, until an input event is queued.
 void WaitForInput();
-// Lets the page run (paint, handle events) until at least the page's clock reads this many
-// milliseconds, and for one turn of its event loop in any case. precise: wake as soon after that
-// moment as the page can (its last stretch is spent in short turns of the event loop), rather
-// than whenever its timer fires.
-void SleepUntil(double milliseconds, bool precise);
+// Lets the page run (paint, handle events) until the page's clock reads at least this many
+// milliseconds, and for one turn of its event loop in any case: one hand-back of the program's
+// stack to the page, woken as soon after that moment as the page's timers allow.
+void SleepUntil(double milliseconds);
 // The page's clock: milliseconds since the page started, with sub-millisecond fractions.
 double Now();
 } // namespace page

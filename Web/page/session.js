@@ -14,8 +14,6 @@ const KIND = {
   consoleClose: 8, closeMain: 9,
 };
 const KEY_ACTION = { down: 0, repeat: 1, up: 2 };
-// How long before a precise wake its timer is set to fire: more than a timer is usually late.
-const PRECISE_MARGIN_MS = 1.5;
 
 // Wakes a sleeping program from a task of its own: a message to ourselves runs at once after
 // what is queued, without the clamping that nested timers get (4 ms after five levels).
@@ -119,32 +117,22 @@ export class PageSession {
     }
   }
 
-  // Resumes once the page's clock reads `until`, after one turn of the event loop at least.
-  // precise: the timer only brings it close (it may fire late), and the last stretch is waited
-  // out in short turns of the event loop.
-  sleepUntil(until, precise, resume) {
-    const wait = until - performance.now();
-    if (!precise) {
-      if (wait <= 0) {
-        wakeSoon(resume);
-      } else {
-        window.setTimeout(() => wakeSoon(resume), Math.ceil(wait));
-      }
-      return;
-    }
+  // Resumes once the page's clock reads `until`, after one turn of the event loop at least. A
+  // timer brings it there; one that fires a little early is followed by short turns of the event
+  // loop for the rest, one that fires late (a long task, a hidden tab) resumes late, and the
+  // program's next frame waits its usual time again.
+  sleepUntil(until, resume) {
     const turn = () => {
-      if (performance.now() >= until) {
+      const left = until - performance.now();
+      if (left <= 0) {
         resume();
-      } else {
+      } else if (left < 1) {
         wakeSoon(turn);
+      } else {
+        window.setTimeout(turn, Math.ceil(left));
       }
     };
-    const early = wait - PRECISE_MARGIN_MS;
-    if (early >= 1) {
-      window.setTimeout(() => wakeSoon(turn), Math.floor(early));
-    } else {
-      wakeSoon(turn);
-    }
+    wakeSoon(turn);
   }
 
   // Windows-1252 bytes of what the user typed; characters the code page lacks become '?'.
