@@ -68,8 +68,10 @@ EM_JS(void, quorvane_page_console_text, (const char* bytes, int length), {
 EM_JS(void, quorvane_page_console_closed, (), {
     Module.quorvanePage.consoleClosed();
 });
-EM_JS(void, quorvane_page_present, (const uint8_t* rgba, int width, int height, double startedAt), {
-    Module.quorvanePage.present(HEAPU8.buffer, rgba, width, height, startedAt);
+EM_JS(void, quorvane_page_present, (const uint8_t* rgba, int width, int height, const int* boxes, int boxCount,
+                                     double startedAt), {
+    Module.quorvanePage.present(HEAPU8.buffer, rgba, width, height, HEAP32.subarray(boxes >> 2, (boxes >> 2) + boxCount * 4),
+                                startedAt);
 });
 // fields: kind, window, a, b, text length. The text goes to text (at most capacity bytes).
 EM_JS(int, quorvane_page_take_input, (uint32_t* fields, uint8_t* text, int capacity), {
@@ -166,9 +168,9 @@ void ConsoleClosed()
 {
     quorvane_page_console_closed();
 }
-void Present(const uint8_t* rgba, int width, int height, double startedAt)
+void Present(const uint8_t* rgba, int width, int height, const int* boxes, int boxCount, double startedAt)
 {
-    quorvane_page_present(rgba, width, height, startedAt);
+    quorvane_page_present(rgba, width, height, boxes, boxCount, startedAt);
 }
 
 bool TakeInput(InputEvent& out)

@@ -50,9 +50,11 @@ void ConsoleOpened(const std::string& title);
 void ConsoleTitle(const std::string& title);
 void ConsoleText(const char* bytes, int length);
 void ConsoleClosed();
-// rgba: width * height pixels, 4 bytes each (red, green, blue, alpha), rows top to bottom.
-// startedAt: the page's clock (Now) when the backend began to convert the frame.
-void Present(const uint8_t* rgba, int width, int height, double startedAt);
+// A presented frame. rgba: width * height pixels, 4 bytes each (red, green, blue, alpha), rows
+// top to bottom; boxes: boxCount boxes (left, top, width, height) where it differs from the frame
+// on the canvas, the only pixels put there (none: the frame is unchanged). startedAt: the page's
+// clock (Now) when the backend began with the frame.
+void Present(const uint8_t* rgba, int width, int height, const int* boxes, int boxCount, double startedAt);
 
 // One input event from the page's queue; false when the queue is empty.
 struct InputEvent

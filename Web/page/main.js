@@ -160,7 +160,7 @@ function run(program) {
   ended.hidden = true;
   view.console.close();
   const current = new PageSession(view, {
-    presented: (count, milliseconds) => hook && hook.presented(count, milliseconds),
+    presented: (count, milliseconds, changed) => hook && hook.presented(count, milliseconds, changed),
   });
   session = current;
   if (hook) {

@@ -32,7 +32,7 @@ function wakeSoon(wake) {
 
 export class PageSession {
   // view: { canvas, menuBar, dialogs, console (ConsolePanel) }; events: { presented(frames,
-  // milliseconds the frame took to reach the canvas) }
+  // milliseconds the frame took to reach the canvas, whether it changed the canvas) }
   constructor(view, events) {
     this.view = view;
     this.events = events;
@@ -234,22 +234,32 @@ export class PageSession {
   }
 
   // The frame, width x height pixels of red, green, blue and alpha at `at` in the module's
-  // memory, drawn into the canvas at once. startedAt: when the backend began converting it.
-  present(buffer, at, width, height, startedAt) {
+  // memory, of which only the boxes (left, top, width, height, four numbers each) differ from
+  // the canvas: they are put there at once, and nothing is for an unchanged frame. startedAt:
+  // when the backend began with it.
+  present(buffer, at, width, height, boxes, startedAt) {
     const canvas = this.view.canvas;
+    let whole = false;
     if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
+      canvas.width = width; // which clears it
       canvas.height = height;
       this.image = null;
+      whole = true;
     }
     // The image is a view of the module's memory, made again when the memory grew (its buffer
     // is then a new one) or the frame moved.
     if (!this.image || this.image.data.buffer !== buffer || this.image.data.byteOffset !== at) {
       this.image = new ImageData(new Uint8ClampedArray(buffer, at, width * height * 4), width, height);
     }
-    this.context.putImageData(this.image, 0, 0);
+    if (whole) {
+      this.context.putImageData(this.image, 0, 0);
+    } else {
+      for (let i = 0; i + 3 < boxes.length; i += 4) {
+        this.context.putImageData(this.image, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
+      }
+    }
     ++this.framesPresented;
-    this.events.presented(this.framesPresented, performance.now() - startedAt);
+    this.events.presented(this.framesPresented, performance.now() - startedAt, whole || boxes.length > 0);
   }
 
   // ---- the end of the run -----------------------------------------------------------------
