@@ -11,7 +11,7 @@ PACKAGE_DEPS := tools/deps/build.txt tools/deps/windows.txt tools/deps/package.t
 FUZZ_DEPS := tools/deps/build.txt tools/deps/fuzz.txt
 WEB_DEPS := tools/deps/build.txt tools/deps/web.txt
 
-.PHONY: deps web web-libraries web-run bench-page test test-plain test-web test-sanitize test-tsan test-fuzz fuzz bench run build windows package clean format-check
+.PHONY: test-new-machine deps web web-libraries web-run bench-page test test-plain test-web test-sanitize test-tsan test-fuzz fuzz bench run build windows package clean format-check
 
 deps:
 	@bash tools/install-deps.sh "for the tests"
@@ -60,6 +60,11 @@ test: format-check
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-tsan
 	@$(MAKE) --no-print-directory test-fuzz
+
+# make test on a new machine: a minimal Debian 12 root with a fresh clone of the committed tree,
+# where every package must come from the install step (tools/test-new-machine.sh; as root).
+test-new-machine:
+	JOBS=$(JOBS) bash tools/test-new-machine.sh
 
 # Starts the program on the user's display (the desktop backend). Without a display it says so.
 run:
@@ -155,4 +160,6 @@ clean:
 # Every tracked C++ file formatted as .clang-format says (fenced regions excepted).
 format-check:
 	@bash tools/install-deps.sh "for the style check" tools/deps/format.txt
-	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+	@# The list is read first, so that a failing git fails the check rather than leaving it no file.
+	@files=$$(git ls-files '*.cpp' '*.h') && [ -n "$$files" ] && \
+	    echo "clang-format: $$(echo "$$files" | wc -l) files" && echo "$$files" | xargs clang-format --dry-run -Werror

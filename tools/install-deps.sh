@@ -24,7 +24,11 @@ for pkg in $wanted; do
 done
 [ "${#missing[@]}" -eq 0 ] && exit 0
 
-names=$(for list in "${lists[@]}"; do basename "$list"; done | paste -sd, | sed 's/,/, /g')
+# The lists by name, those of tools/deps/ alone, others by their path in the tree.
+names=$(for list in "${lists[@]}"; do
+    list=$(realpath --relative-to="$here/.." "$list")
+    echo "${list#tools/deps/}"
+done | paste -sd, | sed 's/,/, /g')
 echo "Installing ${#missing[@]} Debian packages $why (lists in tools/deps: $names): ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then

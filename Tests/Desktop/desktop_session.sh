@@ -129,10 +129,67 @@ start_wayland() {
     wm_pid=$!
     wait_until 20 "[ -S '$runtime/$WAYLAND_SOCKET_NAME' ]" || fail "weston did not start"
     sleep 1 # its shell's panel and background
-    # Keys go to the X window under the pointer: weston's.
-    xdotool mousemove 630 500
+    if [ "$backend" = x11-backend.so ]; then
+        # Found by its class: xdotool does not read the UTF-8 title weston gives it.
+        wait_until 10 "xdotool search --class '^Weston Compositor\$'" || fail "weston's window did not appear"
+        weston_window=$(xdotool search --class '^Weston Compositor$' | head -n 1)
+        # Keys go to the X window under the pointer: weston's.
+        pointer_to 630 500
+    fi
     wayland_env=(-u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" GDK_BACKEND=wayland)
     log "weston ($backend) on $DISPLAY, socket $WAYLAND_SOCKET_NAME"
+}
+
+# Puts the pointer at X Y on the screen and checks that it is there. On X11 a move is enough. On
+# Wayland the pointer that counts is weston's, and weston's X11 backend does not follow the X
+# pointer: it takes each X motion as a move by the difference from the last X position it saw,
+# clamped at its output's edges, and places its pointer at an absolute position only when the X
+# pointer enters its window (its pointer starts at its output's top left, wherever the X pointer
+# is). So the pointer first leaves weston's window, onto a corner of the X screen outside it, and
+# then enters it at X Y.
+weston_window=""
+pointer_to() {
+    local x=$1 y=$2
+    if [ -n "$weston_window" ]; then
+        local wx wy ww wh screen_w screen_h
+        read -r wx wy ww wh <<<"$(window_rect "$weston_window")"
+        IFS=x read -r screen_w screen_h <<<"$DESKTOP_SCREEN"
+        local out_x=$((screen_w - 1)) out_y=$((screen_h - 1))
+        if [ "$out_x" -lt $((wx + ww)) ] && [ "$out_y" -lt $((wy + wh)) ]; then
+            fail "weston's window ($ww x $wh at $wx,$wy) leaves no room outside it on the screen"
+        fi
+        xdotool mousemove "$out_x" "$out_y"
+        wait_until 5 "pointer_is_at $out_x $out_y" || fail "the pointer did not leave weston's window"
+    fi
+    xdotool mousemove "$x" "$y"
+    wait_until 5 "pointer_is_at $x $y" || fail "the pointer is at $(xdotool getmouselocation), not at $x $y"
+}
+
+# True when the X pointer is at X Y.
+pointer_is_at() {
+    local location
+    location=$(xdotool getmouselocation 2>/dev/null) || return 1
+    [[ $location == "x:$1 y:$2 "* ]]
+}
+
+# Pixels of the square of side 2R around X Y (screen coordinates) that differ between two shots.
+#   changed_around SHOT1 SHOT2 X Y R
+changed_around() {
+    local geometry=$(($5 * 2))x$(($5 * 2))+$(($3 - $5))+$(($4 - $5)) got
+    got=$(compare -metric AE -fuzz 10% "$1[$geometry]" "$2[$geometry]" /dev/null 2>&1 | cut -d' ' -f1)
+    echo "${got%.*}"
+}
+
+# Dark pixels (a glyph's) in the square of side 2R around X Y of a shot.  dark_around SHOT X Y R
+dark_around() {
+    local geometry=$(($4 * 2))x$(($4 * 2))+$(($2 - $4))+$(($3 - $4))
+    convert "$1[$geometry]" -colorspace gray -threshold 40% -negate -format "%[fx:round(mean*w*h)]" info:
+}
+
+# Clicks at X Y with the first button, the pointer put there by pointer_to.
+click_at() {
+    pointer_to "$1" "$2"
+    xdotool click 1
 }
 
 # The client area of the program's window in a screenshot, "x,y,w,h": where the scene's
@@ -146,7 +203,7 @@ focus_scene() {
     local sx sy sw sh
     # shellcheck disable=SC2154 # scene is the test's
     IFS=, read -r sx sy sw sh <<<"$scene"
-    xdotool mousemove $((sx + sw - 20)) $((sy + sh - 20)) click 1
+    click_at $((sx + sw - 20)) $((sy + sh - 20))
     sleep 0.3
 }
 
@@ -324,7 +381,9 @@ open_new_chain() {
     choose_menu_item 1 1
     # shellcheck disable=SC2034 # read by the caller
     dialog=$(wait_window "^New Chain\$" 10) || fail "the New Chain dialog did not open"
-    sleep 0.3
+    # What is typed goes to the dialog only once it has the keyboard focus.
+    wait_until 10 "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = \"$dialog\" ]" ||
+        fail "the New Chain dialog did not take the focus"
     # The focus starts on OK (template order: OK, Cancel, the two edits).
     xdotool key Tab Tab
     xdotool type --delay 50 "$1"
@@ -371,7 +430,7 @@ click_close_box() {
     local rect x y w h
     rect=$(window_rect "$1")
     read -r x y w h <<<"$rect"
-    xdotool mousemove $((x + w - 10)) $((y - 10)) click 1
+    click_at $((x + w - 10)) $((y - 10))
 }
 
 # The text of a window's selection after Ctrl+A (selects everything in a text view).

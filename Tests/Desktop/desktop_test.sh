@@ -157,16 +157,14 @@ scenario_new_chain_cancel() {
     open_new_chain 0.5 0.5
     xdotool key Escape
     wait_until 5 window_gone "'^New Chain\$'" || fail "Escape did not close the dialog"
-    sleep 0.5
-    after=$(shot after-escape)
+    after=$(settle after-escape 0,0,1024,768)
     expect_at_most "joint of a chain after Escape" "$(count "$after" "$half_joint_box" white)" 2
     expect_at_least "the old joint after Escape" "$(count "$after" "$joint_box" white)" 10
     # The dialog's close box cancels too.
     open_new_chain 0.5 0.5
     click_close_box "$dialog"
     wait_until 5 window_gone "'^New Chain\$'" || fail "the close box did not close the dialog"
-    sleep 0.5
-    after=$(shot after-close-box)
+    after=$(settle after-close-box 0,0,1024,768)
     expect_at_most "joint of a chain after the close box" "$(count "$after" "$half_joint_box" white)" 2
 }
 
@@ -281,10 +279,16 @@ check_message_box() {
     sleep 0.3
     shot "$(tr ' ' '-' <<<"$title")-box" >/dev/null
     xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
-    xdotool key ctrl+c
-    sleep 0.3
-    local text
-    text=$(clipboard_text)
+    # Ctrl+C copies the box's text (its caption first, as on Windows) once the box has the focus.
+    local text deadline=$((SECONDS + 10))
+    while :; do
+        xdotool key ctrl+c
+        sleep 0.3
+        text=$(clipboard_text)
+        grep -qF -- "$title" <<<"$text" && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "Ctrl+C did not copy the $title box's text"
+        xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+    done
     printf '%s\n' "$text" >"$OUTPUT_DIR/$title.txt"
     local expected
     for expected in "$@"; do

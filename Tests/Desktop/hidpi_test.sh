@@ -68,7 +68,7 @@ launch() {
 pointer_off_scene() {
     local sx sy sw
     IFS=, read -r sx sy sw _ <<<"$scene"
-    xdotool mousemove $((sx + sw / 2)) $((sy - 45 * scale))
+    pointer_to $((sx + sw / 2)) $((sy - 45 * scale))
 }
 
 # Ends the program from its menu (File, Exit), so that the probe writes its report.

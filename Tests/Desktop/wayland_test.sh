@@ -32,6 +32,32 @@ start_on_wayland() {
 # Pixels that differ between two shots inside the scene of the first.
 scene_diff() { "${probe[@]}" diff "$1" "$2" "$scene" 0,0,1024,768; }
 
+# Shots until the scene differs from shot BASE in at least (at_least) or at most (at_most) LIMIT
+# pixels, within 10 s; the last shot is kept under NAME and its path is in waited_shot.
+#   scene_diff_until NAME WHAT BASE (at_least|at_most) LIMIT
+waited_shot=""
+scene_diff_until() {
+    local name=$1 what=$2 base=$3 relation=$4 limit=$5 deadline=$((SECONDS + 10)) file="$OUTPUT_DIR/probe.png" got
+    while :; do
+        import -window root "$file" 2>/dev/null
+        got=$(scene_diff "$base" "$file" 2>>"$OUTPUT_DIR/diff-errors.txt" || echo -1)
+        if [ "$got" -ge 0 ]; then
+            if { [ "$relation" = at_least ] && [ "$got" -ge "$limit" ]; } ||
+                { [ "$relation" = at_most ] && [ "$got" -le "$limit" ]; }; then
+                break
+            fi
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            [ "$got" -ge 0 ] || tail -n 5 "$OUTPUT_DIR/diff-errors.txt" >&2
+            fail "$what: $got pixels, expected ${relation/_/ } $limit"
+        fi
+        sleep 0.2
+    done
+    waited_shot=$(shot_name "$name")
+    cp "$file" "$waited_shot"
+    log "$what: $got pixels"
+}
+
 # Waits until a shot differs from $1 in at least $2 pixels anywhere on the screen (a window
 # opened); keeps it under NAME $3.
 wait_screen_change() {
@@ -66,10 +92,13 @@ scenario_session() {
     start_on_wayland
     wait_until 30 "import -window root '$OUTPUT_DIR/probe.png' 2>/dev/null && ${probe[*]} scene '$OUTPUT_DIR/probe.png'" ||
         fail "the program's window did not appear"
-    sleep 1
+    # The client area, once the window has been placed and painted in full (settle reads it).
+    scene=$(scene_of "$OUTPUT_DIR/probe.png")
+    CLIENT_AREA=$scene
     local rest
-    rest=$(shot at-rest)
+    rest=$(settle at-rest 0,0,1024,768)
     scene=$(scene_of "$rest")
+    CLIENT_AREA=$scene
     log "client area $scene"
     expect_at_least "controls text" "$("${probe[@]}" count "$rest" "$scene" 0,0,520,260 white)" 800
 
@@ -91,36 +120,26 @@ scenario_session() {
     rest=$(shot after-new-chain-rest)
 
     # A held key: the picture follows, frame after frame.
-    local moving1 moving2
     xdotool keydown d
-    sleep 0.8
-    moving1=$(shot d-held-1)
-    sleep 0.6
-    moving2=$(shot d-held-2)
+    scene_diff_until d-held-1 "scene moved while D was held" "$rest" at_least 200
+    scene_diff_until d-held-2 "scene moved on while D was held" "$waited_shot" at_least 200
     xdotool keyup d
-    expect_at_least "scene moved while D was held" "$(scene_diff "$rest" "$moving1")" 200
-    expect_at_least "scene moved on while D was held" "$(scene_diff "$moving1" "$moving2")" 200
-    sleep 0.5
-    rest=$(shot after-d)
+    rest=$(settle after-d 0,0,1024,768)
 
     # The menu from the keyboard, three times in a row.
-    local i opened
+    local i
     for i in 1 2 3; do
         press F10
-        sleep 0.5
-        opened=$(shot "menu-$i")
-        expect_at_least "menu $i open" "$(scene_diff "$rest" "$opened")" 3000
+        scene_diff_until "menu-$i" "menu $i open" "$rest" at_least 3000
         press Escape
-        sleep 0.4
+        scene_diff_until "menu-$i-closed" "menu $i closed" "$rest" at_most 50
     done
-    expect_at_most "menu closed" "$(scene_diff "$rest" "$(shot menu-closed)")" 50
 
     # The About box opens and Return closes it.
     take_menu_item 2 2
     wait_screen_change "$rest" 3000 about-box
     press Return
-    sleep 0.5
-    expect_at_most "About box closed" "$(scene_diff "$rest" "$(shot about-closed)")" 50
+    scene_diff_until about-closed "About box closed" "$rest" at_most 50
     focus_scene
 
     # The console with the solver's trace: opened from the menu, it takes the focus; a click on
@@ -146,12 +165,25 @@ scenario_session() {
     # The close box of the window's caption (drawn by GTK above the menu bar, at its right end).
     local sx sy sw sh
     IFS=, read -r sx sy sw sh <<<"$scene"
-    xdotool mousemove $((sx + sw / 2)) $((sy - 46)) # the pointer off the scene for the last shot
-    sleep 0.3
-    rest=$(shot before-close-box)
+    pointer_to $((sx + sw / 2)) $((sy - 46)) # the pointer off the scene for the last shot
+    rest=$(settle before-close-box 0,0,1024,768)
     scene=$(scene_of "$rest")
     IFS=, read -r sx sy sw sh <<<"$scene"
-    xdotool mousemove $((sx + sw - 19)) $((sy - 46)) click 1
+    local close_x=$((sx + sw - 19)) close_y=$((sy - 46)) dark
+    # The close box is where the click goes: its cross is drawn there.
+    dark=$(dark_around "$rest" "$close_x" "$close_y" 6)
+    [ "$dark" -ge 12 ] || fail "no close box at $close_x,$close_y ($dark dark pixels)"
+    # weston's pointer is on it: the pointer shows there and the button lights up under it.
+    pointer_to "$close_x" "$close_y"
+    local deadline=$((SECONDS + 10)) lit
+    while :; do
+        lit=$(changed_around "$rest" "$(shot pointer-on-close-box)" "$close_x" "$close_y" 12)
+        [ "${lit:-0}" -ge 20 ] && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "the pointer did not show on the close box ($lit pixels changed)"
+        sleep 0.2
+    done
+    log "the pointer is on the close box: $lit pixels changed"
+    xdotool click 1
     wait_exit 10 || fail "the close box did not end the program"
     [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after the close box"
     log "the close box ended the program"

@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   canvasImage, checkQuiet, consoleText, framesNow, imageDifference, keypadKey, launchChromium, openPage, outDir,
-  runNative, saveRecording, serveFolder, waitForFrame, waitFrames, webDir, comparable,
+  readPng, runNative, saveRecording, serveFolder, waitForFrame, waitFrames, webDir, comparable,
 } from './support.mjs';
 
 let server;
@@ -81,6 +81,25 @@ describe('the page', { timeout: 90000 }, () => {
     assert.equal(imageDifference(await canvasImage(page), native.lastFrame), null);
     assert.equal(await page.title(), 'Quorvane - Orlenby - Engineering Test');
     assert.match(await page.locator('link[rel=icon]').first().getAttribute('href'), /quorvane-32x32\.png$/);
+    await checkQuiet(page);
+  });
+
+  test('the picture on the screen is the program\'s frame, the canvas focused or not', async () => {
+    // A window that holds the scene at one CSS pixel a frame pixel.
+    const page = await openPage(browser, hookUrl(), { viewport: { width: 1600, height: 1300 } });
+    await waitForFrame(page, 1);
+    const scene = page.locator('#scene');
+    for (const focused of [false, true]) {
+      if (focused) {
+        await scene.focus();
+      } else {
+        await scene.evaluate((canvas) => canvas.blur());
+      }
+      assert.equal(await scene.evaluate((canvas) => canvas.matches(':focus-visible')), focused);
+      const file = path.join(outDir(), `screen-${focused ? 'focused' : 'unfocused'}.png`);
+      await scene.screenshot({ path: file });
+      assert.equal(imageDifference(readPng(file), await canvasImage(page)), null, focused ? 'focused' : 'unfocused');
+    }
     await checkQuiet(page);
   });
 
