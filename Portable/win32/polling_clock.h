@@ -6,17 +6,18 @@
 // stopwatch started and read around a short piece of work) never sleeps.
 //
 // How far it sleeps: the main loop tells the clock where each of its passes (frames) begins
-// (PassStarted, from PeekMessageA). The clock learns from the passes whose reader polled how
-// long after the pass's first reading the polling stopped, and sleeps straight to that reading
-// in the next pass: one wake-up per frame. It knows the reading exactly when the reader was seen
-// reading the millisecond before it and going on (the wait cannot have been due then), so every
-// few passes, and whenever what it learned is in doubt, it sleeps only to the millisecond before
-// and then a millisecond at a time: a wait that became shorter is then found within a few frames,
-// one that became longer at once, and a guess never ends a pass more than those few frames late
-// by more than the difference. Before anything is learned, and once the learned reading has
-// passed, it sleeps to the next millisecond boundary. A pass that the reader did not poll (its
-// work took longer than its wait) or whose wait ended late (the system woke the clock late, or
-// the page stalled) teaches nothing, so a stall never shortens or stretches the next waits.
+// (PassStarted, from PeekMessageA). From the passes whose reader polled, the clock learns the
+// reading at which the polling stopped, counted from the pass's first reading, and in the next
+// passes it sleeps straight to that reading: one wake-up per frame, ending the wait when a sleep
+// to each next millisecond would. It knows that reading exactly once the reader was seen reading
+// the millisecond before it and going on, so once in kPassesBetweenChecks passes, and whenever
+// what it learned is in doubt, it sleeps to the millisecond before only and from there a
+// millisecond at a time: a wait that became longer costs nothing but wake-ups, and one that
+// became shorter is found at the next such pass (the passes before it end late by at most the
+// difference). Before anything is learned, and once the learned reading has passed, it sleeps to
+// the next millisecond boundary. A pass that the reader did not poll (its work took longer than
+// its wait) or whose wait ended late (the system woke the clock late, the page stalled) teaches
+// nothing, so a stall never shortens or stretches the next waits.
 // Used by Portable/win32/clock.cpp and the browser's clock; the time source is passed in so that
 // tests can drive it.
 #pragma once
@@ -45,7 +46,7 @@ public:
     // fraction of a percent of the millisecond.
     static constexpr unsigned kPollingReadings = 16;
     // Passes slept straight to the learned reading between two that check it a millisecond early.
-    static constexpr unsigned kPassesBetweenChecks = 8;
+    static constexpr unsigned kPassesBetweenChecks = 32;
 
     // The low 32 bits of the source's milliseconds, wrapping as timeGetTime does.
     DWORD Read(INanosecondSource& source);

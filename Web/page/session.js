@@ -122,17 +122,22 @@ export class PageSession {
   // loop for the rest, one that fires late (a long task, a hidden tab) resumes late, and the
   // program's next frame waits its usual time again.
   sleepUntil(until, resume) {
-    const turn = () => {
+    const wait = (turn) => {
       const left = until - performance.now();
-      if (left <= 0) {
-        resume();
-      } else if (left < 1) {
+      if (left < 1) {
         wakeSoon(turn);
       } else {
         window.setTimeout(turn, Math.ceil(left));
       }
     };
-    wakeSoon(turn);
+    const turn = () => {
+      if (performance.now() >= until) {
+        resume();
+      } else {
+        wait(turn);
+      }
+    };
+    wait(turn);
   }
 
   // Windows-1252 bytes of what the user typed; characters the code page lacks become '?'.

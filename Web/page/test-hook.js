@@ -16,14 +16,15 @@ export class TestHook {
     this.waiters = [];
     this.recordingText = () => '';
     this.lastPaintedChange = 0;
-    const paint = () => {
+    // Asked for only when the canvas changed, so that a page at rest has no animation frames.
+    this.paintWatched = false;
+    this.watchPaint = () => {
+      this.paintWatched = false;
       if (this.changed !== this.lastPaintedChange) {
         this.lastPaintedChange = this.changed;
         ++this.painted;
       }
-      window.requestAnimationFrame(paint);
     };
-    window.requestAnimationFrame(paint);
   }
 
   started(session) {
@@ -44,6 +45,10 @@ export class TestHook {
     this.frames = count;
     if (changed) {
       ++this.changed;
+      if (!this.paintWatched) {
+        this.paintWatched = true;
+        window.requestAnimationFrame(this.watchPaint);
+      }
     }
     this.presentMs += milliseconds;
     if (count === 1) {

@@ -168,8 +168,9 @@ TEST(FramePace, AtRestEachWaitSleepsOnceStraightToItsEndAndEndsNoLaterThanBefore
 {
     FakeSource source(3000 * kMs + 400000);
     PollingAwareClock clock;
+    constexpr int kFrames = 100;
     int checks = 0;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < kFrames; ++i)
     {
         const Frame frame = RunFrame(clock, source, 2 * kMs + 300000);
         EXPECT_EQ(frame.last - frame.first, 17u) << "frame " << i;
@@ -177,13 +178,15 @@ TEST(FramePace, AtRestEachWaitSleepsOnceStraightToItsEndAndEndsNoLaterThanBefore
         if (i >= 2)
         {
             EXPECT_LE(frame.sleeps, 2) << "frame " << i;
+            EXPECT_GE(frame.sleeps, 1) << "frame " << i;
             checks += frame.sleeps == 2 ? 1 : 0;
         }
     }
     EXPECT_EQ(clock.LearnedWait(), 17u);
-    // One frame in every few checks the learned end a millisecond early; the others wake once.
-    EXPECT_GE(checks, 3);
-    EXPECT_LE(checks, 38 / static_cast<int>(PollingAwareClock::kPassesBetweenChecks) + 1);
+    // One frame in every so many checks the learned end a millisecond early; the others wake once.
+    const int most = kFrames / static_cast<int>(PollingAwareClock::kPassesBetweenChecks) + 1;
+    EXPECT_GE(checks, most - 1);
+    EXPECT_LE(checks, most);
 }
 
 // The wait's length as the reader sees it changes: a longer one costs nothing, a shorter one is
@@ -205,7 +208,8 @@ TEST(FramePace, AWaitThatChangesIsLearnedAgain)
             RunFrame(clock, source, 1 * kMs);
         }
         int late = 0;
-        for (int i = 0; i < 30; ++i)
+        const int frames = 2 * static_cast<int>(PollingAwareClock::kPassesBetweenChecks) + 4;
+        for (int i = 0; i < frames; ++i)
         {
             const Frame frame = RunFrame(clock, source, 1 * kMs, c.waitMs);
             if (frame.endNs > LatestEnd(frame, source, c.waitMs))
