@@ -15,6 +15,11 @@ const KIND = {
 };
 const KEY_ACTION = { down: 0, repeat: 1, up: 2 };
 
+// How much sooner than its moment a sleep's timer is set for: timers take whole milliseconds and
+// fire a fraction of one late, so one set for the moment rounded up would often end a frame a
+// millisecond late. The few that fire early are followed by short turns for the rest.
+const TIMER_LEAD_MS = 0.5;
+
 // Wakes a sleeping program from a task of its own: a message to ourselves runs at once after
 // what is queued, without the clamping that nested timers get (4 ms after five levels).
 const wakeChannel = new MessageChannel();
@@ -118,16 +123,16 @@ export class PageSession {
   }
 
   // Resumes once the page's clock reads `until`, after one turn of the event loop at least. A
-  // timer brings it there; one that fires a little early is followed by short turns of the event
-  // loop for the rest, one that fires late (a long task, a hidden tab) resumes late, and the
-  // program's next frame waits its usual time again.
+  // timer brings it close (TIMER_LEAD_MS), short turns of the event loop the rest of the way; a
+  // timer that fires late (a long task, a hidden tab) resumes late, and the program's next frame
+  // waits its usual time again.
   sleepUntil(until, resume) {
     const wait = (turn) => {
-      const left = until - performance.now();
-      if (left < 1) {
+      const delay = Math.ceil(until - performance.now() - TIMER_LEAD_MS);
+      if (delay <= 0) {
         wakeSoon(turn);
       } else {
-        window.setTimeout(turn, Math.ceil(left));
+        window.setTimeout(turn, delay);
       }
     };
     const turn = () => {
