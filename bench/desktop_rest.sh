@@ -71,29 +71,37 @@ exit_by_menu() {
     wait_exit 10 || fail "the program did not end"
 }
 
+# start_program_on -wayland|-x11|"": the program on the display just started, focused.
+start_program_on() {
+    if [ "$1" = -wayland ]; then
+        program_env=("${wayland_env[@]}" "${program_env[@]}") # env takes -u before the settings
+        env "${program_env[@]}" "$PROGRAM" >/dev/null 2>&1 &
+        program_pid=$!
+        sleep 4
+    else
+        start_program
+        focus_main
+    fi
+}
+
 mkdir -p "$OUTPUT_DIR/probe"
 rm -f "$OUTPUT_DIR/probe"/*
 program_env=(QUORVANE_DESKTOP_PROBE="$OUTPUT_DIR/probe" QUORVANE_PLATFORM=desktop)
 figures=$OUTPUT_DIR/figures.txt
 case $mode in
 rest | rest-wayland)
+    # The idle window first: the program's window, the newer, takes the keyboard focus.
     if [ "$mode" = rest-wayland ]; then
         start_wayland
         server_pid=$wm_pid
         env "${wayland_env[@]}" "$IDLE" >/dev/null 2>&1 &
-        idle_pid=$!
-        program_env=("${wayland_env[@]}" "${program_env[@]}") # env takes -u before the settings
-        env "${program_env[@]}" "$PROGRAM" >/dev/null 2>&1 &
-        program_pid=$!
-        sleep 4
     else
         start_desktop
         server_pid=$xvfb_pid
         "$IDLE" >/dev/null 2>&1 &
-        idle_pid=$!
-        start_program
-        focus_main
     fi
+    idle_pid=$!
+    start_program_on "${mode#rest}"
     sleep 3 # past the start-up of both
     if [ "$mode" = rest-wayland ]; then
         measure 20 program="$program_pid" weston="$server_pid" xserver="$xvfb_pid" idle_gtk="$idle_pid" >"$figures"
@@ -109,17 +117,8 @@ rest | rest-wayland)
         "$OUTPUT_DIR/probe/frames.txt"
     ;;
 held-x11 | held-wayland)
-    if [ "$mode" = held-wayland ]; then
-        start_wayland
-        program_env=("${wayland_env[@]}" "${program_env[@]}") # env takes -u before the settings
-        env "${program_env[@]}" "$PROGRAM" >/dev/null 2>&1 &
-        program_pid=$!
-        sleep 4
-    else
-        start_desktop
-        start_program
-        focus_main
-    fi
+    if [ "$mode" = held-wayland ]; then start_wayland; else start_desktop; fi
+    start_program_on "${mode#held}"
     seconds=5
     xdotool keydown d
     if [ "$mode" = held-wayland ]; then

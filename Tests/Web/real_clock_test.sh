@@ -7,14 +7,11 @@
 #   real_clock_test.sh NATIVE_PROGRAM NODE_PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 [ "$#" -eq 3 ] || { echo "usage: real_clock_test.sh NATIVE_PROGRAM NODE_PROGRAM OUTPUT_FOLDER" >&2; exit 2; }
-native=$1
-node_program=$2
-out=$3
-[ -x "$native" ] || { echo "real-clock: no native program at $native" >&2; exit 1; }
-[ -f "$node_program" ] || { echo "real-clock: no node program at $node_program (make web builds it)" >&2; exit 1; }
-rm -rf "$out"
-mkdir -p "$out"
-failures=0
+native=$1 node_program=$2 out=$3 failures=0
+for file in "$native" "$node_program"; do
+    [ -f "$file" ] || { echo "real-clock: $file is missing (make web builds the node program)" >&2; exit 1; }
+done
+rm -rf "$out" && mkdir -p "$out"
 
 # check SIDE NAME FRAMES COMMAND...: runs COMMAND headless on the script OUT/NAME.txt.
 check() {
