@@ -16,19 +16,25 @@ fi
 lists=("$@")
 [ "${#lists[@]}" -gt 0 ] || lists=("$here"/deps/*.txt)
 
-wanted=$(grep -hv '^\s*#' "${lists[@]}" | awk 'NF {print $1}' | sort -u)
+# A line names a package, optionally followed by "if-no-command=NAME": then the package is wanted
+# only where no command NAME is on the PATH (npm, which a Node.js from elsewhere brings with it and
+# which Debian's own npm package would conflict with). Other words after the name are ignored.
+wanted=$(grep -hv '^\s*#' "${lists[@]}" | awk 'NF {
+    condition = ($2 ~ /^if-no-command=/) ? substr($2, 15) : ""
+    print $1, condition
+}' | sort -u)
 missing=()
-for pkg in $wanted; do
+while read -r pkg command_name; do
+    [ -n "$pkg" ] || continue
+    if [ -n "$command_name" ] && command -v "$command_name" >/dev/null; then continue; fi
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done
+done <<<"$wanted"
+# The same package named with and without a condition is wanted once.
+[ "${#missing[@]}" -eq 0 ] || mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 [ "${#missing[@]}" -eq 0 ] && exit 0
 
-# The lists by name, those of tools/deps/ alone, others by their path in the tree.
-names=$(for list in "${lists[@]}"; do
-    list=$(realpath --relative-to="$here/.." "$list")
-    echo "${list#tools/deps/}"
-done | paste -sd, | sed 's/,/, /g')
+names=$(for list in "${lists[@]}"; do basename "$list"; done | paste -sd, | sed 's/,/, /g')
 echo "Installing ${#missing[@]} Debian packages $why (lists in tools/deps: $names): ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then

@@ -87,6 +87,16 @@ installed=$(comm -13 "$work/before.txt" "$work/after.txt")
 echo "make test installed $(wc -w <<<"$installed") packages: $(tr '\n' ' ' <<<"$installed")"
 grep -E "Installing [0-9]+ Debian packages" "$log" || true
 grep -E "tests passed, [0-9]+ tests failed out of" "$log" || true
+# What the failed tests left to look at: their screenshots and logs.
+if [ "$status" -ne 0 ]; then
+    rm -rf "$repo/build/new-machine/screenshots"
+    for shots in "$root"/root/quorvane/build/*/Tests/Desktop/screenshots; do
+        [ -d "$shots" ] || continue
+        preset=$(basename "$(dirname "$(dirname "$(dirname "$shots")")")")
+        mkdir -p "$repo/build/new-machine/screenshots"
+        cp -r "$shots" "$repo/build/new-machine/screenshots/$preset"
+    done
+fi
 if [ "$status" -eq 0 ]; then
     echo "make test passed on the new machine in $((SECONDS - start)) s"
 else

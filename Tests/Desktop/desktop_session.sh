@@ -81,18 +81,22 @@ start_xserver() {
     mkdir -p "$OUTPUT_DIR"
     rm -f "$OUTPUT_DIR"/*.png "$OUTPUT_DIR"/*.txt
     unset WAYLAND_DISPLAY QUORVANE_PLATFORM
-    if [ -e "/tmp/.X${DESKTOP_DISPLAY}-lock" ] || [ -e "/tmp/.X11-unix/X${DESKTOP_DISPLAY}" ]; then
-        # The test's own display number is taken by another server: let Xvfb pick a free one.
-        local chosen="$OUTPUT_DIR/display-number"
+    # The test's display number if it is free, else the next free one. Only the X server can tell:
+    # another may hold the number where its lock file is not seen (a test in another root, whose
+    # abstract socket every root on the machine shares), and then this one ends at once. The
+    # number written to the file once the server listens says that the server is this one.
+    local chosen="$OUTPUT_DIR/display-number" number=$DESKTOP_DISPLAY
+    while :; do
         rm -f "$chosen"
-        Xvfb -displayfd 3 -screen 0 ${DESKTOP_SCREEN}x24 -nolisten tcp -noreset >"$OUTPUT_DIR/xvfb.txt" 2>&1 3>"$chosen" &
+        Xvfb ":$number" -displayfd 3 -screen 0 ${DESKTOP_SCREEN}x24 -nolisten tcp -noreset \
+            >"$OUTPUT_DIR/xvfb.txt" 2>&1 3>"$chosen" &
         xvfb_pid=$!
-        wait_until 20 "[ -s '$chosen' ]" || fail "the X server did not start"
-        read -r DESKTOP_DISPLAY <"$chosen"
-    else
-        Xvfb ":$DESKTOP_DISPLAY" -screen 0 ${DESKTOP_SCREEN}x24 -nolisten tcp -noreset >"$OUTPUT_DIR/xvfb.txt" 2>&1 &
-        xvfb_pid=$!
-    fi
+        wait_until 20 "[ -s '$chosen' ] || ! kill -0 $xvfb_pid" || fail "the X server did not start"
+        [ -s "$chosen" ] && break
+        number=$((number + 1))
+        [ "$number" -lt $((DESKTOP_DISPLAY + 100)) ] || fail "no free display from :$DESKTOP_DISPLAY on"
+    done
+    read -r DESKTOP_DISPLAY <"$chosen"
     export DISPLAY=":$DESKTOP_DISPLAY"
     log "X server on $DISPLAY"
     wait_until 10 xdpyinfo -display "$DISPLAY" || fail "the X server on $DISPLAY did not start"

@@ -66,6 +66,16 @@ run_setup "to run the program" "$lists/two.txt"
 grep -q "apt's own output" "$work/err.txt" || fail "apt's output was not shown when it failed"
 rm -f "$work/apt-fails"
 
+# A package wanted only where a command is missing (as npm is, unless an npm is on the PATH).
+printf 'nodejs\nnpm if-no-command=quorvane-test-npm\n' >"$lists/node.txt"
+: >"$work/installed.txt"
+run_setup "for the tests" "$lists/node.txt"
+[ "$status" -eq 0 ] && [ "$(installing)" = "nodejs npm" ] || fail "without the command, set-up installed '$(installing)'"
+printf '#!/bin/sh\n' >"$work/bin/quorvane-test-npm" && chmod +x "$work/bin/quorvane-test-npm"
+run_setup "for the tests" "$lists/node.txt"
+[ "$status" -eq 0 ] && [ "$(installing)" = "nodejs" ] || fail "with the command there, set-up installed '$(installing)'"
+rm -f "$work/bin/quorvane-test-npm"
+
 # A list given where the reason belongs (the old way of calling it) is refused, not taken as
 # the reason with every list installed.
 run_setup "$lists/one.txt"
