@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Which package lists (tools/deps/) each command installs. The tests need every list, so a list
 # added for a test needs no change here; a command that needs less names its lists.
 RUN_DEPS := tools/deps/build.txt
-BENCH_DEPS := tools/deps/build.txt tools/deps/tests.txt tools/deps/bench.txt
+BENCH_DEPS := tools/deps/build.txt tools/deps/tests.txt tools/deps/desktop.txt
 WINDOWS_DEPS := tools/deps/windows.txt
 PACKAGE_DEPS := tools/deps/build.txt tools/deps/windows.txt tools/deps/package.txt
 FUZZ_DEPS := tools/deps/build.txt tools/deps/fuzz.txt

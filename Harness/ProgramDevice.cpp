@@ -2,9 +2,20 @@
 #include "ProgramDevice.h"
 
 #include "ProgramPresentParameters.h"
+#include "ProgramStart.h"
 
 namespace harness
 {
+D3DXMATRIX ProgramProjection()
+{
+    const float aspect =
+        static_cast<float>(program_start::kBackBufferWidth) / static_cast<float>(program_start::kBackBufferHeight);
+    D3DXMATRIX projection;
+    D3DXMatrixPerspectiveFovLH(&projection, program_start::kFieldOfView, aspect, program_start::kNearPlane,
+                               program_start::kFarPlane);
+    return projection;
+}
+
 HRESULT MakeProgramDevice(IDirect3D9** direct3d, IDirect3DDevice9** device, HWND window)
 {
     *device = nullptr;

@@ -10,6 +10,10 @@
 
 namespace harness
 {
+// The projection the program's renderer sets (cGraphicsRenderer::SetProjection): its field of
+// view, the back buffer's aspect and its near and far planes, from the program's start-up values.
+D3DXMATRIX ProgramProjection();
+
 // A window handle for devices under test.
 inline HWND FakeWindow(uintptr_t id = 1)
 {

@@ -4,6 +4,7 @@
 // Tests/Harness/ProgramPresentParameters_test.cpp.
 #pragma once
 
+#include "ProgramStart.h"
 #include "portable/platform.h"
 
 namespace harness
@@ -11,8 +12,8 @@ namespace harness
 inline D3DPRESENT_PARAMETERS ProgramPresentParameters(HWND window)
 {
     D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = 1024;
-    parameters.BackBufferHeight = 768;
+    parameters.BackBufferWidth = program_start::kBackBufferWidth;
+    parameters.BackBufferHeight = program_start::kBackBufferHeight;
     parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
     parameters.BackBufferCount = 1;
     parameters.MultiSampleType = D3DMULTISAMPLE_NONE;

@@ -1,6 +1,7 @@
 // The application's start-up steps for the engine, camera and first chain (StartedEngine.h).
 #include "StartedEngine.h"
 
+#include "ProgramStart.h"
 #include "cApplication.h"
 
 #include <cmath>
@@ -10,9 +11,9 @@ namespace harness
 bool StartEngine(cEngine& engine, HWND window)
 {
     const bool started = engine.Initialize(window);
-    const float radius = 2.0f;
-    const float angle = -0x1.921fb6p+0f; // -pi/2 in single precision
-    const float height = 0.0f;
+    const float radius = program_start::kStartRadius;
+    const float angle = program_start::kStartAngle;
+    const float height = program_start::kStartHeight;
     const float cosine = static_cast<float>(std::cos(static_cast<double>(angle)));
     const float sine = static_cast<float>(std::sin(static_cast<double>(angle)));
     const D3DXVECTOR3 eye(radius * cosine, height, radius * sine);

@@ -1,7 +1,7 @@
 // The program's engine started as the application's start-up starts it (cApplication::Initialize),
 // for the tests and benchmarks that draw whole frames without the application and its window:
-// the engine initialised on a window handle, the camera placed on the start-up orbit (radius 2,
-// angle -pi/2 in single precision, height 0, looking at the origin), the first chain made with
+// the engine initialised on a window handle, the camera placed on the start-up orbit
+// (ProgramStart.h, looking at the origin), the first chain made with
 // lengths 1 and 1 and given to the engine; and the controls text queued as every frame queues it.
 // The engine is the process-wide singleton; whoever starts it decides when it is deleted.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include "FloatMath.h"
 #include "LengthText.h"
+#include "ProgramStart.h"
 #include "cEngine.h"
 #include "cInput.h"
 #include "resource.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr char kWindowTitle[] = "Quorvane - Orlenby - Engineering Test";
+using program_start::kWindowTitle;
 constexpr char kWindowClassName[] = "Test";
 constexpr char kInitializeCaption[] = "Pellmora - cApplication::Initialize";
 constexpr char kConsoleTitle[] = "Quorvane Debug Console";
@@ -22,10 +23,9 @@ constexpr char kTextFontName[] = "Arial";
 constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 768;
 
-// The orbit after start-up: -pi/2 in single precision is 0xBFC90FDB.
-constexpr float kStartRadius = 2.0f;
-constexpr float kStartAngle = -0x1.921fb6p+0f;
-constexpr float kStartHeight = 0.0f;
+using program_start::kStartAngle;
+using program_start::kStartHeight;
+using program_start::kStartRadius;
 
 // Every motion is a fixed step per frame; a frame lasts at least kFrameMinimumMs.
 constexpr float kRadiusStep = 0.05f;

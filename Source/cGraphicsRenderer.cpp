@@ -7,18 +7,18 @@
 // off from the formatter, and anything added above one of them moves it.
 #include "cGraphicsRenderer.h"
 
+#include "ProgramStart.h"
+
 namespace
 {
-// The back buffer: 1024 by 768 whatever the size of the window's client area; presentation
-// scales it to the client area.
-constexpr UINT kBackBufferWidth = 1024;
-constexpr UINT kBackBufferHeight = 768;
+// The back buffer (1024 by 768) and the projection (pi/4 vertically, planes at 0.1 and 1000)
+// are the program's start-up values.
+using program_start::kBackBufferHeight;
+using program_start::kBackBufferWidth;
 
-// The projection: a vertical field of view of a quarter turn's half (pi/4, 0.7853982 as a float),
-// near and far planes at 0.1 and 1000 world units.
-constexpr float kFieldOfView = D3DX_PI / 4.0f;
-constexpr float kNearPlane = 0.1f;
-constexpr float kFarPlane = 1000.0f;
+using program_start::kFarPlane;
+using program_start::kFieldOfView;
+using program_start::kNearPlane;
 
 // Every frame starts from an opaque dark blue (red 0, green 0, blue 50), the depth buffer at its
 // far value and the stencil at zero.

@@ -1,5 +1,5 @@
 // One way of timing a frame, shared by the native and the WebAssembly side of the web benchmark
-// (bench/bench_web.cpp, Web/bench/bench_frames.cpp), so that both programs measure alike: two
+// (bench/bench_web.cpp, bench/web/bench_frames.cpp), so that both programs measure alike: two
 // untimed frames (one into each of the device's buffers), then rounds of a batch of frames, each
 // round timed whole; the result is the median round's time per frame, in microseconds.
 #pragma once

@@ -6,6 +6,7 @@
 // The program runs in-process on the platform's built-in null backend (no input, nothing shown).
 // A clock that moves 17 ms on every reading makes the pacing wait end at its first test, so the
 // time of Update is its own work.
+#include "ProgramStart.h"
 #include "cApplication.h"
 #include "cEngine.h"
 #include "cInput.h"
@@ -77,7 +78,7 @@ cApplication* StartProgram()
         portable::SetPresenter(&g_presenter);
         const Clock::time_point start = Clock::now();
         application = cApplication::GetInstance();
-        application->Initialize("Quorvane - Orlenby - Engineering Test", GetModuleHandleA(nullptr));
+        application->Initialize(program_start::kWindowTitle, GetModuleHandleA(nullptr));
         application->Update();
         g_firstFrameMs = Milliseconds(g_presenter.m_first - start);
     }

@@ -12,6 +12,7 @@
 //                     program's own (program_cpu_share)
 #include "ChildProcess.h"
 #include "PrivateXServer.h"
+#include "ProgramStart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kRunSeconds = 10.0;
 constexpr double kPacePerSecond = 1000.0 / 17.0;
-const char* const kTitle = "Quorvane - Orlenby - Engineering Test";
+const char* const kTitle = program_start::kWindowTitle;
 
 // The display to measure on: the user's, or a private Xvfb server with openbox.
 class XServer

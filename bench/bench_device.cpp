@@ -68,8 +68,7 @@ BENCHMARK(BM_ClearBothBuffers)->Unit(benchmark::kMicrosecond);
 void BM_ProgramFrame(benchmark::State& state)
 {
     Scene scene;
-    D3DXMATRIX projection;
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1024.0f / 768.0f, 0.1f, 1000.0f);
+    const D3DXMATRIX projection = harness::ProgramProjection();
     const D3DXVECTOR3 eye(0.0f, 0.0f, -2.0f);
     const D3DXVECTOR3 at(0.0f, 0.0f, 0.0f);
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);

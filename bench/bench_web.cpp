@@ -1,6 +1,6 @@
 // The WebAssembly program beside the native one, in the same run. Frames: the program's start-up
 // frame and the same frame without the controls text, timed in this process and in the node
-// program Web/bench/bench_frames.cpp (the web preset's bench_frames target, wasm with -msimd128,
+// program bench/web/bench_frames.cpp (the web preset's bench_frames target, wasm with -msimd128,
 // which make bench builds) in the same way (FrameTiming.h); the native figures are taken before and
 // after the node run and averaged, and each wasm figure is given as a ratio to them (target: at
 // most 2). Sizes: what the page downloads (build/web: quorvane.wasm, quorvane.js, quorvane.data

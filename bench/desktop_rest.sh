@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The desktop figures of bench_desktop_rest.cpp, measured on private displays as the desktop
-# tests make them (Tests/Desktop/desktop_session.sh). Prints "name value" lines.
+# tests make them (Harness/desktop_session.sh). Prints "name value" lines.
 #
 #   desktop_rest.sh rest|rest-wayland|held-x11|held-wayland PROGRAM IDLE_PROGRAM OUTPUT_DIR
 #
@@ -19,8 +19,8 @@ IDLE=$3
 OUTPUT_DIR=$4/$mode
 DESKTOP_DISPLAY=$((70 + RANDOM % 8))
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../Tests/Desktop/desktop_session.sh
-source "$here/../Tests/Desktop/desktop_session.sh"
+# shellcheck source=../Harness/desktop_session.sh
+source "$here/../Harness/desktop_session.sh"
 idle_pid=""
 trap 'kill $idle_pid 2>/dev/null; cleanup' EXIT
 

@@ -57,7 +57,20 @@ chroot "$root" dpkg-query -W -f='${Package}\n' | sort >"$work/before.txt"
 
 # A fresh clone of what is committed, as CI takes it.
 git clone --quiet --no-local "$repo" "$root/root/quorvane"
-cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+# The machine's own name service and trust, as a new machine of its kind has them: a registry may
+# be reached through a proxy that shows a certificate of its own (npm fails on it otherwise). The
+# certificate bundle, the local certificates it is made from (a package that installs
+# ca-certificates makes it again) and the settings that name it.
+for file in /etc/resolv.conf /etc/ssl/certs/ca-certificates.crt /etc/npmrc /usr/local/share/ca-certificates/* \
+    "${NODE_EXTRA_CA_CERTS:-}" "${SSL_CERT_FILE:-}"; do
+    [ -f "$file" ] || continue
+    mkdir -p "$root$(dirname "$file")"
+    cp "$file" "$root$file"
+done
+trust=()
+for name in NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR; do
+    if [ -n "${!name:-}" ]; then trust+=("$name=${!name}"); fi
+done
 
 mount_in() { # mount_in TARGET MOUNT-ARGUMENTS...
     local target=$root$1
@@ -78,7 +91,7 @@ mount_in /dev/shm -t tmpfs -o mode=1777 tmpfs
 
 echo "Running make test in the root (JOBS=$jobs); its output is in $log"
 status=0
-chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 CI=true JOBS="$jobs" \
+chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 CI=true JOBS="$jobs" "${trust[@]}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     bash -c 'cd /root/quorvane && make test' >"$log" 2>&1 || status=$?
 chroot "$root" dpkg-query -W -f='${Package}\n' | sort >"$work/after.txt"

@@ -3,7 +3,9 @@
 // itself only opens, duplicates and executes.
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -86,6 +89,43 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
     return pointers;
 }
 
+// Closes every descriptor from first to last (both included). In the child between fork and
+// execve: system calls only, no allocation.
+void CloseDescriptors(int first, int last)
+{
+    if (first > last)
+    {
+        return;
+    }
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, static_cast<unsigned>(first), static_cast<unsigned>(last), 0u) == 0)
+    {
+        return;
+    }
+#endif
+    // A kernel without close_range: one by one, up to the descriptor limit.
+    const long limit = ::sysconf(_SC_OPEN_MAX);
+    const int end = limit > 0 && limit - 1 < last ? static_cast<int>(limit - 1) : last;
+    for (int descriptor = first; descriptor <= end; ++descriptor)
+    {
+        ::close(descriptor);
+    }
+}
+
+// Leaves the child with its standard three and the descriptors passed on (sorted, above 2): the
+// parent's other descriptors (pipes, files, sockets opened without close-on-exec) would keep
+// their other ends open for as long as the child runs.
+void CloseAllBut(const std::vector<int>& passedOn)
+{
+    int next = STDERR_FILENO + 1;
+    for (const int kept : passedOn)
+    {
+        CloseDescriptors(next, kept - 1);
+        next = kept + 1;
+    }
+    CloseDescriptors(next, INT_MAX);
+}
+
 double Seconds(const timeval& time)
 {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
@@ -109,6 +149,16 @@ ChildProcess::ChildProcess(const LaunchOptions& options)
     const std::vector<char*> envp = Pointers(environment);
     const std::string output = options.outputPath.empty() ? "/dev/null" : options.outputPath;
     const std::string error = options.errorPath.empty() ? "/dev/null" : options.errorPath;
+    std::vector<int> passedOn;
+    for (const int descriptor : options.passedOn)
+    {
+        if (descriptor > STDERR_FILENO)
+        {
+            passedOn.push_back(descriptor);
+        }
+    }
+    std::sort(passedOn.begin(), passedOn.end());
+    passedOn.erase(std::unique(passedOn.begin(), passedOn.end()), passedOn.end());
 
     const pid_t child = ::fork();
     if (child < 0)
@@ -124,9 +174,12 @@ ChildProcess::ChildProcess(const LaunchOptions& options)
         {
             ::_exit(126);
         }
+        // The descriptors just opened are never one passed on (that one was open already), so
+        // the closing takes them too once they are duplicated.
         ::dup2(in, STDIN_FILENO);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
+        CloseAllBut(passedOn);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }

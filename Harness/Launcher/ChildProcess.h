@@ -1,7 +1,8 @@
 // One program started as a child process, for the tests and benchmarks that run the real program
 // (or an X server, or a window manager) and watch it from outside. The child gets this process's
 // environment with the given settings added, replaced or removed, its standard input from
-// /dev/null and its output in the named files (or /dev/null). A ChildProcess owns its child: it
+// /dev/null and its output in the named files (or /dev/null), and no other open descriptor of
+// this process but the ones named to be passed on. A ChildProcess owns its child: it
 // is reaped exactly once, and one still running when the object goes is stopped (SIGTERM, then
 // SIGKILL after a grace time). Move-only.
 #pragma once
@@ -25,6 +26,7 @@ struct LaunchOptions
     std::string folder;               // its working folder; empty: ours
     std::string outputPath;           // its standard output; empty: /dev/null
     std::string errorPath;            // its standard error; empty: /dev/null
+    std::vector<int> passedOn;        // descriptors above 2 the child keeps, under the same numbers
 };
 
 // How a wait for the child's end came out.

@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 
+#include <chrono>
 #include <string>
 
 namespace harness
@@ -12,8 +13,11 @@ namespace harness
 class PrivateXServer
 {
 public:
-    // Starts the server and waits until it names its display. Started() is false when Xvfb is
-    // not installed or did not come up.
+    // How long the server may take to name its display.
+    static constexpr std::chrono::seconds kStartDeadline{30};
+
+    // Starts the server and waits until it names its display, at most kStartDeadline. Started()
+    // is false when Xvfb is not installed or did not come up in time (it is then stopped).
     PrivateXServer();
 
     bool Started() const { return !m_display.empty(); }

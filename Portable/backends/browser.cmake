@@ -15,8 +15,6 @@ endif()
 file(GLOB portable_backend_browser_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/browser_*.cpp)
 list(FILTER portable_backend_browser_sources EXCLUDE REGEX "/browser_describe\\.cpp$")
 add_library(portable_backend_browser STATIC ${portable_backend_browser_sources})
-# The clock builds on the window system's polling guard (Portable/win32/polling_clock.h).
-target_include_directories(portable_backend_browser PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(portable_backend_browser
     PUBLIC portable_internal portable_win32 portable_graphics portable_browser_describe
     PRIVATE quorvane_warnings)

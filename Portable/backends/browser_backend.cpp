@@ -233,54 +233,37 @@ private:
         switch (event.kind)
         {
         case page::InputEvent::Key:
-            if (m_main != nullptr && event.b <= 2)
+            if (m_main != nullptr && event.b <= page::InputEvent::Up)
             {
-                const KeyAction action = event.b == 0   ? KeyAction::Down
-                                         : event.b == 1 ? KeyAction::Repeat
-                                                        : KeyAction::Up;
-                // The page's repeats come from timers that do not wait for the program: on a
-                // slow machine they would pile up in the queue ahead of the key's release.
-                if (action != KeyAction::Repeat || !FoldKeyRepeat(event.a))
-                {
-                    PostKeyEvent(m_main, event.a, action);
-                }
+                const KeyAction action = event.b == page::InputEvent::Down     ? KeyAction::Down
+                                         : event.b == page::InputEvent::Repeat ? KeyAction::Repeat
+                                                                               : KeyAction::Up;
+                PostKeyEvent(m_main, event.a, action);
             }
             return;
         case page::InputEvent::Menu:
-            // A disabled window takes no commands from its menu.
-            if (m_main != nullptr && IsWindowEnabled(m_main) && MenuHasCommand(m_main, event.a))
-            {
-                PostMessageA(m_main, WM_COMMAND, MAKEWPARAM(event.a, 0), 0);
-            }
+            ChooseMenuCommand(m_main, event.a);
             return;
         case page::InputEvent::Button:
-            PostMessageA(Window(event.window), WM_COMMAND, MAKEWPARAM(event.a, BN_CLICKED),
-                         static_cast<LPARAM>(event.b));
+            PressDialogButton(Window(event.window), static_cast<int>(event.a));
             return;
         case page::InputEvent::DialogEscape:
-            PostMessageA(Window(event.window), WM_KEYDOWN, VK_ESCAPE, 1);
+            PressEscape(Window(event.window));
             return;
         case page::InputEvent::DialogClose:
-            PostMessageA(Window(event.window), WM_CLOSE, 0, 0);
+            PressCloseBox(Window(event.window));
             return;
         case page::InputEvent::EditText:
             SetControlTextFromUser(Window(event.window), event.text);
             return;
         case page::InputEvent::MessageBoxOk:
-            PostMessageA(Window(event.window), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(Window(event.window), IDOK)));
+            PressMessageBoxOk(Window(event.window));
             return;
         case page::InputEvent::ConsoleClose:
-            if (m_consoleOpen)
-            {
-                ConsoleClosedByUser();
-            }
+            PressConsoleCloseBox();
             return;
         case page::InputEvent::CloseMain:
-            if (m_main != nullptr)
-            {
-                PostMessageA(m_main, WM_SYSCOMMAND, SC_CLOSE, 0);
-            }
+            PressCloseBox(m_main);
             return;
         default:
             return;

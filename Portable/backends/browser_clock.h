@@ -3,14 +3,14 @@
 // handling input. This clock reads the page's clock and, once a reader polls it, sleeps in the
 // page's event loop (the program's stack handed back to the browser), so the page runs during
 // every frame wait. How far it sleeps is the window system's polling guard's rule
-// (Portable/win32/polling_clock.h): at rest straight to the reading that ends the frame's wait,
+// (portable/polling_clock.h): at rest straight to the reading that ends the frame's wait,
 // learned from the passes of the main loop (PassStarted, from every PeekMessageA), so the page
 // gets the program's stack back once a frame. The reader sees true times, never earlier than
 // by spinning, at most later. A stall of the page (a long task, a hidden tab) ends that frame's
 // wait late and teaches nothing: the next frame waits its usual time again.
 #pragma once
 
-#include "win32/polling_clock.h"
+#include "portable/polling_clock.h"
 
 #include "portable/win32_time.h"
 

@@ -12,12 +12,6 @@ namespace portable::browser
 {
 namespace
 {
-// Windows-1252's characters 0x80..0x9F; 0 where the code page has none.
-constexpr uint16_t kWindows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 void AppendEscape(std::string& out, unsigned code)
 {
     char escape[8];
@@ -113,14 +107,6 @@ std::string JsonString(const std::string& text)
         else if (byte < 0x20 || byte == 0x7F)
         {
             AppendEscape(out, byte);
-        }
-        else if (byte >= 0x80 && byte < 0xA0)
-        {
-            AppendEscape(out, kWindows1252High[byte - 0x80] != 0 ? kWindows1252High[byte - 0x80] : 0xFFFD);
-        }
-        else if (byte >= 0xA0)
-        {
-            AppendEscape(out, byte); // Latin-1 and Windows-1252 agree from 0xA0 up
         }
         else
         {

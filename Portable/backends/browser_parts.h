@@ -14,8 +14,9 @@ namespace portable::browser
 {
 // ---- browser_describe.cpp: what the page is told, as JSON ----------------------------------
 
-// A string as a JSON string literal; 8-bit characters above 127 are taken as Windows-1252
-// (the program's strings) and written as \u escapes.
+// A string as a JSON string literal in the program's own 8-bit text: quotes, backslashes and
+// control characters escaped, every other byte as it is. Like every text that crosses to the
+// page, the page reads it as Windows-1252 (browser_page.cpp), the one decoding of both ways.
 std::string JsonString(const std::string& text);
 // The menu bar: [{"text":"File","items":[{"text":"New Chain","id":40001},{"separator":true},...]}].
 // Texts are as the script writes them ('&' marks a mnemonic).
@@ -56,12 +57,14 @@ void ConsoleClosed();
 // clock (Now) when the backend began with the frame.
 void Present(const uint8_t* rgba, int width, int height, const int* boxes, int boxCount, double startedAt);
 
-// One input event from the page's queue; false when the queue is empty.
+// One input event from the page's queue; false when the queue is empty. Kind and KeyCode are the
+// page's protocol: Web/CMakeLists.txt writes them into the page's protocol.js, under the names
+// written here with a small first letter, so this is the one place they are kept.
 struct InputEvent
 {
     enum Kind
     {
-        Key = 1,          // a: virtual-key code, b: 0 down, 1 repeat, 2 up
+        Key = 1,          // a: virtual-key code, b: a KeyCode
         Menu = 2,         // a: command id
         Button = 3,       // window: the dialog, a: button id, b: the button's window
         DialogEscape = 4, // window: the dialog or message box
@@ -70,6 +73,12 @@ struct InputEvent
         MessageBoxOk = 7, // window: the message box
         ConsoleClose = 8, // the console's close box
         CloseMain = 9     // the page asks the main window to close (it is going away)
+    };
+    enum KeyCode
+    {
+        Down = 0,
+        Repeat = 1,
+        Up = 2
     };
     int kind = 0;
     uintptr_t window = 0;

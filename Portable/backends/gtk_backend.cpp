@@ -3,7 +3,7 @@
 // system's windows, dialogs, message boxes and console on the desktop, and the presenter that
 // shows each presented frame in its window. Pairs with the portable Win32 layer (Portable/win32),
 // which owns all window state; the pieces here (gtk_*.cpp) only show it and hand the user's input
-// back through PostMessageA, PostKeyEvent, SetControlTextFromUser and ConsoleClosedByUser.
+// back through the layer's input functions (PostKeyEvent, the gestures, SetControlTextFromUser).
 #include "gtk_parts.h"
 #include "gtk_probe.h"
 
@@ -23,11 +23,14 @@ class DesktopBackend final : public IBackend, public IPresenter
 public:
     DesktopBackend()
     {
-        m_host.post = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-        { PostMessageA(window, message, wParam, lParam); };
         m_host.key = [](HWND window, UINT virtualKey, KeyAction action) { PostKeyEvent(window, virtualKey, action); };
+        m_host.menuCommand = [](HWND window, UINT id) { ChooseMenuCommand(window, id); };
+        m_host.button = [](HWND dialog, int id) { PressDialogButton(dialog, id); };
+        m_host.messageBoxOk = [](HWND box) { PressMessageBoxOk(box); };
+        m_host.escape = [](HWND modal) { PressEscape(modal); };
+        m_host.closeBox = [](HWND window) { PressCloseBox(window); };
         m_host.textChanged = [](HWND control, const std::string& text) { SetControlTextFromUser(control, text); };
-        m_host.consoleClosed = [] { ConsoleClosedByUser(); };
+        m_host.consoleClosed = [] { PressConsoleCloseBox(); };
         m_console = std::make_unique<ConsoleWindow>(m_host);
         if (DesktopProbe* probe = DesktopProbe::Get())
         {

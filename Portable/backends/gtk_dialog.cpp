@@ -69,18 +69,13 @@ struct ControlCommand
     Host host;
 };
 
-void PostCommand(const Host& host, HWND dialog, int id, HWND control)
-{
-    if (host.post)
-    {
-        host.post(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
-    }
-}
-
 void OnClicked(GtkButton*, gpointer data)
 {
     const auto* command = static_cast<const ControlCommand*>(data);
-    PostCommand(command->host, command->dialog, command->id, command->control);
+    if (command->host.button)
+    {
+        command->host.button(command->dialog, command->id);
+    }
 }
 
 void OnEditChanged(GtkEditable* editable, gpointer data)
@@ -299,9 +294,9 @@ gboolean DialogWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
     switch (event->keyval)
     {
     case GDK_KEY_Escape:
-        if (self->m_host.post)
+        if (self->m_host.escape)
         {
-            self->m_host.post(self->m_hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+            self->m_host.escape(self->m_hwnd);
         }
         return TRUE;
     case GDK_KEY_Tab:
@@ -346,9 +341,9 @@ bool DialogWindow::MoveFocus(bool backwards)
 gboolean DialogWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer data)
 {
     auto* self = static_cast<DialogWindow*>(data);
-    if (self->m_host.post)
+    if (self->m_host.closeBox)
     {
-        self->m_host.post(self->m_hwnd, WM_CLOSE, 0, 0);
+        self->m_host.closeBox(self->m_hwnd);
     }
     return TRUE;
 }

@@ -1,8 +1,9 @@
 // GTK 3 desktop backend: start-up and the event pump.
 // Implements StartGtk, DisplayNamed, PumpPendingEvents and WaitForEvents of gtk_parts.h. GTK is
 // started without letting it set the locale, so LC_NUMERIC stays "C" and the program's printf and
-// atof keep using '.' whatever the user's locale. Held keys must repeat as presses only (the
-// Win32 auto-repeat shape); GDK asks the X server for that, and we ask again to be sure.
+// atof keep using '.' whatever the user's locale. Held keys should repeat as presses only (the
+// Win32 auto-repeat shape); GDK asks the X server for that, and we ask again to hear the answer:
+// a server that refuses sends release-and-press pairs, which the main window then joins.
 #include "gtk_parts.h"
 
 #include "portable/settings.h"
@@ -38,18 +39,28 @@ void DropNoSeatAssertion(const gchar* domain, GLogLevelFlags level, const gchar*
     g_log_default_handler(domain, level, message, data);
 }
 
-void AskForDetectableAutoRepeat()
+bool g_heldKeysRepeatAsPresses = true;
+
+// False when the X server refuses detectable auto-repeat.
+bool AskForDetectableAutoRepeat()
 {
 #ifdef GDK_WINDOWING_X11
     GdkDisplay* display = gdk_display_get_default();
     if (display != nullptr && GDK_IS_X11_DISPLAY(display))
     {
         Bool supported = False;
-        XkbSetDetectableAutoRepeat(GDK_DISPLAY_XDISPLAY(display), True, &supported);
+        const Bool set = XkbSetDetectableAutoRepeat(GDK_DISPLAY_XDISPLAY(display), True, &supported);
+        return set != False && supported != False;
     }
 #endif
+    return true;
 }
 } // namespace
+
+bool HeldKeysRepeatAsPresses()
+{
+    return g_heldKeysRepeatAsPresses;
+}
 
 bool DisplayNamed()
 {
@@ -70,7 +81,7 @@ bool StartGtk()
         {
             return false;
         }
-        AskForDetectableAutoRepeat();
+        g_heldKeysRepeatAsPresses = AskForDetectableAutoRepeat();
         return true;
     }();
     return started;

@@ -9,8 +9,9 @@
 // VK_RETURN. F10, the Alt keys and every key pressed while Alt is held are system keys.
 //
 // Auto-repeat: the X server is asked for detectable auto-repeat (gtk_display.cpp), so a held key
-// arrives as presses without releases; a press of a key already down is a repeat, which the
-// window system turns into a further key-down with the previous-state bit set, as on Windows.
+// arrives as presses without releases; a press of a key already down is a repeat. Which keys are
+// down for the program is the window system's to know (PostKeyEvent); the translator keeps only
+// the code each held key went down with.
 #include "gtk_parts.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -166,8 +167,7 @@ bool KeyTranslator::Translate(const GdkEventKey& event, Key& out)
     {
         return false;
     }
-    const bool wasDown = m_down[code] != 0;
-    m_down[code] = press ? 1 : 0;
+    const bool wasDown = m_codeOfKeycode[keycode] != 0;
     m_codeOfKeycode[keycode] = press ? static_cast<uint8_t>(code) : 0;
     out.virtualKey = code;
     out.action = !press ? KeyAction::Up : (wasDown ? KeyAction::Repeat : KeyAction::Down);
@@ -175,28 +175,41 @@ bool KeyTranslator::Translate(const GdkEventKey& event, Key& out)
     return true;
 }
 
+bool KeyTranslator::IsAutoRepeatRelease(const GdkEventKey& release, const GdkEvent* next)
+{
+    if (release.type != GDK_KEY_RELEASE || next == nullptr || next->type != GDK_KEY_PRESS)
+    {
+        return false;
+    }
+    const GdkEventKey& press = next->key;
+    return press.hardware_keycode == release.hardware_keycode && press.time == release.time &&
+           press.window == release.window;
+}
+
 void KeyTranslator::Reset()
 {
-    for (uint8_t& down : m_down)
-    {
-        down = 0;
-    }
     for (uint8_t& code : m_codeOfKeycode)
     {
         code = 0;
     }
 }
+
 std::vector<UINT> KeyTranslator::ReleaseAll()
 {
-    std::vector<UINT> held;
-    for (UINT code = 0; code < 256; ++code)
+    bool held[256] = {};
+    for (const uint8_t code : m_codeOfKeycode)
     {
-        if (m_down[code] != 0)
+        held[code] = code != 0;
+    }
+    std::vector<UINT> codes;
+    for (UINT code = 1; code < 256; ++code)
+    {
+        if (held[code])
         {
-            held.push_back(code);
+            codes.push_back(code);
         }
     }
     Reset();
-    return held;
+    return codes;
 }
 } // namespace portable::gtk

@@ -49,16 +49,7 @@ void MainWindow::Create(const std::string& title, int outerWidth, int outerHeigh
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     if (menu != nullptr && !menu->items.empty())
     {
-        // A disabled window takes no commands from its menu either.
-        Host menuHost = m_host;
-        menuHost.post = [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-        {
-            if (m_enabled && m_host.post)
-            {
-                m_host.post(window, message, wParam, lParam);
-            }
-        };
-        m_menuBar = BuildMenuBar(*menu, m_hwnd, menuHost);
+        m_menuBar = BuildMenuBar(*menu, m_hwnd, m_host); // the layer refuses a disabled window's commands
         gtk_box_pack_start(GTK_BOX(column), m_menuBar, FALSE, FALSE, 0);
     }
     m_client = gtk_drawing_area_new();
@@ -222,6 +213,19 @@ gboolean MainWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
     {
         return TRUE;
     }
+    if (!HeldKeysRepeatAsPresses() && event->type == GDK_KEY_RELEASE)
+    {
+        GdkEvent* next = gdk_event_peek();
+        const bool repeat = KeyTranslator::IsAutoRepeatRelease(*event, next);
+        if (next != nullptr)
+        {
+            gdk_event_free(next);
+        }
+        if (repeat)
+        {
+            return TRUE; // the key stays down; its press comes next, as the repeat
+        }
+    }
     KeyTranslator::Key key{};
     if (!self->m_keys.Translate(*event, key))
     {
@@ -250,9 +254,9 @@ gboolean MainWindow::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data)
 gboolean MainWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer data)
 {
     auto* self = static_cast<MainWindow*>(data);
-    if (self->m_enabled && self->m_host.post)
+    if (self->m_host.closeBox)
     {
-        self->m_host.post(self->m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        self->m_host.closeBox(self->m_hwnd); // refused while a dialog has disabled the window
     }
     return TRUE; // the window system destroys the window when the program lets it
 }

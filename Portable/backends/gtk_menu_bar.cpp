@@ -1,7 +1,8 @@
 // GTK 3 desktop backend: the menu bar.
 // Implements BuildMenuBar and MnemonicLabel of gtk_parts.h: a GtkMenuBar built from a menu
-// of the program's resource script, as the resource reader gives it; choosing an item posts WM_COMMAND with the item's
-// number to the window, as the Win32 menu loop does once the menu has closed.
+// of the program's resource script, as the resource reader gives it; choosing an item is the
+// menu-command gesture (ChooseMenuCommand), which posts WM_COMMAND with the item's number to the
+// window, as the Win32 menu loop does once the menu has closed.
 #include "gtk_parts.h"
 
 namespace portable::gtk
@@ -18,9 +19,9 @@ struct ItemCommand
 void OnActivate(GtkMenuItem*, gpointer data)
 {
     const auto* command = static_cast<const ItemCommand*>(data);
-    if (command->host.post)
+    if (command->host.menuCommand)
     {
-        command->host.post(command->window, WM_COMMAND, static_cast<WPARAM>(command->id), 0);
+        command->host.menuCommand(command->window, command->id);
     }
 }
 

@@ -77,9 +77,9 @@ MessageBoxWindow::~MessageBoxWindow()
 
 void MessageBoxWindow::Close()
 {
-    if (m_host.post)
+    if (m_host.messageBoxOk)
     {
-        m_host.post(m_box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        m_host.messageBoxOk(m_box);
     }
 }
 
@@ -93,9 +93,9 @@ void MessageBoxWindow::OnOk(GtkButton*, gpointer data)
 gboolean MessageBoxWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer data)
 {
     auto* self = static_cast<MessageBoxWindow*>(data);
-    if (self->m_host.post)
+    if (self->m_host.closeBox)
     {
-        self->m_host.post(self->m_box, WM_CLOSE, 0, 0);
+        self->m_host.closeBox(self->m_box);
     }
     return TRUE; // the box goes when the window system closes it
 }
@@ -105,9 +105,9 @@ gboolean MessageBoxWindow::OnKey(GtkWidget* window, GdkEventKey* event, gpointer
     auto* self = static_cast<MessageBoxWindow*>(data);
     if (event->keyval == GDK_KEY_Escape)
     {
-        if (self->m_host.post)
+        if (self->m_host.escape)
         {
-            self->m_host.post(self->m_box, WM_KEYDOWN, VK_ESCAPE, 1);
+            self->m_host.escape(self->m_box);
         }
         return TRUE;
     }

@@ -26,6 +26,9 @@ bool DisplayNamed();
 // Starts GTK once, leaving the numeric locale alone ("C": printf and atof keep '.'). False when
 // no display can be opened; later calls return the first answer.
 bool StartGtk();
+// Whether a held key repeats as presses alone: always on Wayland; on X11 when the server granted
+// detectable auto-repeat. Otherwise each repeat comes as a release and a press with one time.
+bool HeldKeysRepeatAsPresses();
 // Runs every GTK event source that is ready, without waiting.
 void PumpPendingEvents();
 // Waits until GTK has handled at least one event (or timeoutMilliseconds pass), then pumps.
@@ -48,12 +51,15 @@ public:
     bool Translate(const GdkEventKey& event, Key& out);
     // Forgets every held key (the window lost the keyboard focus).
     void Reset();
+    // Whether release is the first half of an auto-repeat's release-and-press pair (a server
+    // without detectable auto-repeat): next, the event that follows it, presses the same key at
+    // the same time. Such a release is dropped, and the press is the repeat.
+    static bool IsAutoRepeatRelease(const GdkEventKey& release, const GdkEvent* next);
     // Forgets every held key and returns their codes, for the program to see them go up.
     std::vector<UINT> ReleaseAll();
 
 private:
-    uint8_t m_down[256] = {};          // by virtual-key code
-    uint8_t m_codeOfKeycode[256] = {}; // the code each held hardware key went down with
+    uint8_t m_codeOfKeycode[256] = {}; // the code each held hardware key went down with, 0 when up
 };
 
 // The virtual-key code of a key event, 0 when the key has none. Letters give the capital's code
@@ -63,14 +69,19 @@ UINT VirtualKeyOf(const GdkEventKey& event);
 
 // ---- callbacks into the window system ------------------------------------------------------
 
-// How the pieces hand input to the window system. The backend wires these to PostMessageA,
-// PostKeyEvent, SetControlTextFromUser and ConsoleClosedByUser; a test can wire them elsewhere.
+// How the pieces hand input to the window system. The backend wires these to the layer's input
+// functions (PostKeyEvent, the gestures, SetControlTextFromUser: portable/backend.h), which make
+// every check of the windows' state; a test can wire them elsewhere.
 struct Host
 {
-    std::function<void(HWND, UINT, WPARAM, LPARAM)> post;
     std::function<void(HWND, UINT, KeyAction)> key;
+    std::function<void(HWND, UINT)> menuCommand;               // a menu item chosen
+    std::function<void(HWND, int)> button;                     // a dialog's push button pressed
+    std::function<void(HWND)> messageBoxOk;                    // a message box's OK pressed
+    std::function<void(HWND)> escape;                          // Escape in a dialog or message box
+    std::function<void(HWND)> closeBox;                        // a window's close box
     std::function<void(HWND, const std::string&)> textChanged; // an edit typed into
-    std::function<void()> consoleClosed;
+    std::function<void()> consoleClosed;                       // the console window's close box
 };
 
 // ---- gtk_menu_bar.cpp ---------------------------------------------------------------------

@@ -84,15 +84,14 @@ public:
             return true;
         }
         // The script is over: close what is open, then the main window, as by their close boxes.
-        if (const HWND modal = ActiveModalWindow(); modal != nullptr)
+        if (const HWND modal = ActiveModalWindow(); modal != nullptr && PressCloseBox(modal) == Gesture::Taken)
         {
-            PostMessageA(modal, WM_CLOSE, 0, 0);
             return true;
         }
         if (m_main != nullptr && !m_mainClosePosted)
         {
             m_mainClosePosted = true;
-            PostMessageA(m_main, WM_SYSCOMMAND, SC_CLOSE, 0);
+            PressCloseBox(m_main);
             return true;
         }
         if (wait)
@@ -154,14 +153,14 @@ public:
 private:
     bool ReadClockSetting(std::string& error)
     {
-        const std::string clock = Setting("QUORVANE_CLOCK");
+        const std::string clock = Setting(settings::kClock);
         if (clock == "virtual")
         {
             m_virtualTime = true;
         }
         else if (!clock.empty() && clock != "real")
         {
-            error = "QUORVANE_CLOCK must be \"virtual\" or \"real\", not \"" + clock + "\".";
+            error = std::string(settings::kClock) + " must be \"virtual\" or \"real\", not \"" + clock + "\".";
             return false;
         }
         return true;
@@ -170,13 +169,13 @@ private:
     // QUORVANE_SCRIPT, read whole before the program starts; none given leaves no commands.
     bool ReadScript(std::string& error)
     {
-        const std::string scriptPath = Setting("QUORVANE_SCRIPT");
+        const std::string scriptPath = Setting(settings::kScript);
         if (scriptPath.empty())
         {
             return true;
         }
         std::string text;
-        if (!PlanFile({"QUORVANE_SCRIPT", "the script", scriptPath, false}, error) ||
+        if (!PlanFile({settings::kScript, "the script", scriptPath, false}, error) ||
             !ReadScriptFile(scriptPath, text, error))
         {
             return false;
@@ -381,7 +380,8 @@ private:
 
     void RunKey(const Command& command, KeyAction action)
     {
-        if (!PostKeyEvent(MainWindow(command), command.key, action))
+        // Every line reaches the queue as it is: a recording replays message for message.
+        if (!PostKeyEvent(MainWindow(command), command.key, action, InputPace::Scripted))
         {
             Fail(command, "the key cannot reach the main window");
         }
@@ -389,16 +389,15 @@ private:
 
     void RunMenu(const Command& command)
     {
-        const HWND main = MainWindow(command);
-        if (!IsWindowEnabled(main))
+        switch (ChooseMenuCommand(MainWindow(command), static_cast<UINT>(command.number)))
         {
+        case Gesture::Taken:
+            return;
+        case Gesture::Disabled:
             Fail(command, "the main window's menu cannot be used while a dialog is open");
-        }
-        if (!MenuHasCommand(main, static_cast<UINT>(command.number)))
-        {
+        default:
             Fail(command, "the main window's menu has no command " + std::to_string(command.number));
         }
-        PostMessageA(main, WM_COMMAND, MAKEWPARAM(command.number, 0), 0);
     }
 
     void RunType(const Command& command)
@@ -410,59 +409,51 @@ private:
 
     void RunClick(const Command& command)
     {
-        const HWND button = DialogControl(
-            command,
-            [](resources::ControlKind kind)
-            { return kind == resources::ControlKind::PushButton || kind == resources::ControlKind::DefPushButton; },
-            "button");
-        if (!IsWindowEnabled(button))
+        switch (PressDialogButton(ActiveModalWindow(), command.number))
         {
+        case Gesture::Taken:
+            return;
+        case Gesture::NoWindow:
+            Fail(command, "no dialog is open");
+        case Gesture::Disabled:
             Fail(command, "the button is disabled");
+        default:
+            Fail(command, "the dialog has no button " + std::to_string(command.number));
         }
-        PostMessageA(OpenDialog()->dialog, WM_COMMAND, MAKEWPARAM(command.number, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(button));
     }
 
     void RunEscape(const Command& command)
     {
-        const HWND modal = ActiveModalWindow();
-        if (modal == nullptr)
+        if (PressEscape(ActiveModalWindow()) != Gesture::Taken)
         {
             Fail(command, "no dialog or message box is open");
         }
-        PostMessageA(modal, WM_KEYDOWN, VK_ESCAPE, 1);
     }
 
     void RunOk(const Command& command)
     {
-        const HWND modal = ActiveModalWindow();
-        if (modal == nullptr || !IsMessageBoxWindow(modal))
+        if (PressMessageBoxOk(ActiveModalWindow()) != Gesture::Taken)
         {
             Fail(command, "no message box is open");
         }
-        PostMessageA(modal, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(modal, IDOK)));
     }
 
     void RunClose(const Command& command)
     {
-        if (const HWND modal = ActiveModalWindow(); modal != nullptr)
+        const HWND modal = ActiveModalWindow();
+        if (PressCloseBox(modal != nullptr ? modal : MainWindow(command)) != Gesture::Taken)
         {
-            PostMessageA(modal, WM_CLOSE, 0, 0);
-            return;
+            Fail(command, "the window's close box cannot be used now");
         }
-        PostMessageA(MainWindow(command), WM_SYSCOMMAND, SC_CLOSE, 0);
     }
 
     // Message boxes leave the main window enabled, and its close box with it; a dialog does not.
     void RunCloseMain(const Command& command)
     {
-        const HWND main = MainWindow(command);
-        if (!IsWindowEnabled(main))
+        if (PressCloseBox(MainWindow(command)) != Gesture::Taken)
         {
             Fail(command, "the main window's close box cannot be used while a dialog is open");
         }
-        PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
 
     void RunCapture(const Command& command)
@@ -480,11 +471,8 @@ private:
 
     void RunConsoleClose(const Command& command)
     {
-        if (!m_consoleOpen)
-        {
-            Fail(command, "no console is open");
-        }
-        ConsoleClosedByUser();
+        PressConsoleCloseBox(); // returns only when no console is open
+        Fail(command, "no console is open");
     }
 
     std::vector<Command> m_commands;

@@ -2,6 +2,7 @@
 #include "command_line.h"
 
 #include "portable/exit_codes.h"
+#include "portable/settings.h"
 #include "quorvane_version.h"
 
 #include <algorithm>
@@ -15,22 +16,6 @@ namespace portable
 {
 namespace
 {
-// The settings the platform reads, as the help lists them: name, values, meaning.
-struct Setting
-{
-    const char* name;
-    const char* meaning;
-};
-
-const Setting kSettings[] = {
-    {"QUORVANE_PLATFORM=headless|desktop", "run without a display, scripted; or in a window (the default)"},
-    {"QUORVANE_SCRIPT=FILE", "a headless run's input, a command a line"},
-    {"QUORVANE_OUT=DIR", "where a headless run writes console.txt, debug.txt and its captures"},
-    {"QUORVANE_CLOCK=virtual|real", "a virtual millisecond clock (same run every time), or the system's"},
-    {"QUORVANE_RECORD=FILE", "record the session, on the desktop or headless, as a headless script"},
-    {"QUORVANE_LAST_FRAME=FILE", "write the last frame to FILE, a PNG file, when the program ends"},
-};
-
 constexpr std::size_t kColumns = 80;
 
 // text after lead, broken into lines of at most kColumns at its blanks; the lines after the
@@ -90,14 +75,17 @@ std::string HelpText(const std::string& headlessGuide)
                 6) +
         "\n"
         "Settings (environment variables):\n";
+    // NAME=VALUES, then the meaning, in a column.
+    const auto assignment = [](const settings::Described& setting)
+    { return std::string(setting.name) + "=" + setting.values; };
     std::size_t width = 0;
-    for (const Setting& setting : kSettings)
+    for (const settings::Described& setting : settings::kDescribed)
     {
-        width = std::max(width, std::strlen(setting.name));
+        width = std::max(width, assignment(setting).size());
     }
-    for (const Setting& setting : kSettings)
+    for (const settings::Described& setting : settings::kDescribed)
     {
-        text += Wrapped(Padded("  " + std::string(setting.name), width + 4), setting.meaning, width + 4);
+        text += Wrapped(Padded("  " + assignment(setting), width + 4), setting.meaning, width + 4);
     }
     text += "\n"
             "The headless mode, its settings and script commands are described in\n" +

@@ -35,7 +35,7 @@ bool PlanRecord(const char* setting, const char* what, bool replaced, std::strin
     }
     // The headless backend makes its output folder before the records are made: a record may go
     // in it.
-    const std::string outputFolder = Setting("QUORVANE_PLATFORM") == "headless" ? Setting("QUORVANE_OUT") : "";
+    const std::string outputFolder = Setting(settings::kPlatform) == "headless" ? Setting(settings::kOut) : "";
     std::string why;
     if (replaced ? CanMakeFileBeside(path, why, outputFolder) : CanWriteInPlace(path, why, outputFolder))
     {
@@ -50,14 +50,14 @@ const char* const kHeadlessHint = "set QUORVANE_PLATFORM=headless to run the pro
 
 bool StartBackendFromSettings(BackendStarter startDesktop, std::string& error)
 {
-    const std::string platform = Setting("QUORVANE_PLATFORM");
+    const std::string platform = Setting(settings::kPlatform);
     if (platform == "headless")
     {
         return StartHeadlessBackend(error) != nullptr;
     }
     if (!platform.empty() && platform != "desktop")
     {
-        error = "QUORVANE_PLATFORM must be \"headless\" or \"desktop\", not \"" + platform + "\".";
+        error = std::string(settings::kPlatform) + " must be \"headless\" or \"desktop\", not \"" + platform + "\".";
         return false;
     }
     if (startDesktop == nullptr)
@@ -77,13 +77,13 @@ bool StartBackendFromSettings(BackendStarter startDesktop, std::string& error)
 
 bool PlanRunRecordsFromSettings(std::string& error)
 {
-    return PlanRecord("QUORVANE_RECORD", "the recording", false, error) &&
-           PlanRecord("QUORVANE_LAST_FRAME", "the last frame to", true, error);
+    return PlanRecord(settings::kRecord, "the recording", false, error) &&
+           PlanRecord(settings::kLastFrame, "the last frame to", true, error);
 }
 
 bool StartRunRecordsFromSettings(std::string& error)
 {
-    const std::string recording = Setting("QUORVANE_RECORD");
+    const std::string recording = Setting(settings::kRecord);
     if (!recording.empty())
     {
         const std::time_t now = std::time(nullptr);
@@ -93,7 +93,7 @@ bool StartRunRecordsFromSettings(std::string& error)
         {
             std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
         }
-        const std::string platform = Setting("QUORVANE_PLATFORM") == "headless" ? "headless" : "on the desktop";
+        const std::string platform = Setting(settings::kPlatform) == "headless" ? "headless" : "on the desktop";
         const std::vector<std::string> header = {
             std::string("Quorvane ") + QUORVANE_VERSION + ", session recorded " + platform + " on " + when + ".",
             "Replay it with QUORVANE_PLATFORM=headless QUORVANE_SCRIPT=<this file> QUORVANE_CLOCK=virtual quorvane",
@@ -103,7 +103,7 @@ bool StartRunRecordsFromSettings(std::string& error)
             return false;
         }
     }
-    const std::string lastFrame = Setting("QUORVANE_LAST_FRAME");
+    const std::string lastFrame = Setting(settings::kLastFrame);
     if (!lastFrame.empty())
     {
         KeepLastFrame(lastFrame); // its file was asked about with the others, by PlanRunRecordsFromSettings

@@ -1,7 +1,7 @@
 // timeGetTime and Sleep over a replaceable clock; the default reads the monotonic system clock,
 // and sleeps while it is polled in a tight loop (polling_clock.h), so that the program's busy
 // frame wait does not keep a processor core busy.
-#include "polling_clock.h"
+#include "portable/polling_clock.h"
 #include "portable/win32_time.h"
 
 #include <cerrno>

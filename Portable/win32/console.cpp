@@ -1,5 +1,6 @@
 // The console: attaching and detaching it, its output handle, and the C runtime calls that bind
 // standard output to it. Where the text goes is the backend's business (OpenConsole).
+#include "portable/exit_codes.h"
 #include "portable/recording.h"
 #include "portable/win32_console.h"
 
@@ -202,6 +203,15 @@ namespace portable
     // nothing of the program runs after it. The platform's own end-of-run actions still do.
     win32::Recorder().ConsoleClosed();
     EndRun();
-    ::_exit(static_cast<int>(0xC000013Au & 0xFFu));
+    ::_exit(kConsoleClosedExitCode);
+}
+
+Gesture PressConsoleCloseBox()
+{
+    if (!TheConsole().attached)
+    {
+        return Gesture::NoWindow;
+    }
+    ConsoleClosedByUser();
 }
 } // namespace portable

@@ -1,5 +1,6 @@
 // Input from a backend: key events turned into key messages, texts typed into controls, and
-// what a backend may ask about the modal state and the menu.
+// what a backend may ask about the modal state and the menu. The other gestures are in
+// gestures.cpp.
 #include "window_state.h"
 
 namespace portable
@@ -22,71 +23,11 @@ bool MenuItemsHave(const std::vector<resources::MenuItem>& items, UINT id)
     }
     return false;
 }
-} // namespace
 
-bool PostKeyEvent(HWND window, UINT vk, KeyAction action)
+// Folds a repeat of vk into the newest waiting message about the key when that is a key-down: a
+// release (or nothing waiting) leaves the repeat to be posted. True when folded.
+bool FoldIntoWaitingKeyDown(UINT vk)
 {
-    if (vk < 1 || vk > 254)
-    {
-        return false;
-    }
-    win32::State& state = win32::GetState();
-    HWND target = window;
-    if (IsWindow(target) == FALSE || target == GetDesktopWindow())
-    {
-        return false;
-    }
-    if (IsWindowEnabled(target) == FALSE)
-    {
-        target = ActiveModalWindow(); // the keyboard focus is in the open dialog
-        if (target == nullptr)
-        {
-            return false;
-        }
-    }
-
-    const bool up = action == KeyAction::Up;
-    const bool wasDown = state.keyDown[vk] != 0;
-    // Alt is held while its own key is down: Alt itself and keys pressed with it are system keys.
-    const bool altHeld = state.altDown || (IsAlt(vk) && !up);
-    const bool system = altHeld || vk == VK_F10;
-    UINT message = 0;
-    if (up)
-    {
-        message = system ? WM_SYSKEYUP : WM_KEYUP;
-    }
-    else
-    {
-        message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    }
-    LPARAM flags = 1; // repeat count
-    if (altHeld)
-    {
-        flags |= LPARAM(1) << 29;
-    }
-    if (up || wasDown || action == KeyAction::Repeat)
-    {
-        flags |= LPARAM(1) << 30; // the key was down before
-    }
-    if (up)
-    {
-        flags |= LPARAM(1) << 31;
-    }
-    state.keyDown[vk] = up ? 0 : 1;
-    if (IsAlt(vk))
-    {
-        state.altDown = !up;
-    }
-    win32::Recorder().KeyEventStarting();
-    const bool posted = PostMessageA(target, message, vk, flags) != FALSE;
-    win32::Recorder().KeyEventEnded();
-    return posted;
-}
-
-bool FoldKeyRepeat(UINT vk)
-{
-    // The newest waiting message about the key decides: a key-down takes the repeat, a release
-    // (or nothing waiting) leaves it to be posted.
     std::deque<win32::QueuedMessage>& queue = win32::GetState().queue;
     for (auto queued = queue.rbegin(); queued != queue.rend(); ++queued)
     {
@@ -109,6 +50,71 @@ bool FoldKeyRepeat(UINT vk)
         return true;
     }
     return false;
+}
+} // namespace
+
+bool PostKeyEvent(HWND window, UINT vk, KeyAction action, InputPace pace)
+{
+    if (vk < 1 || vk > 254)
+    {
+        return false;
+    }
+    win32::State& state = win32::GetState();
+    HWND target = window;
+    if (IsWindow(target) == FALSE || target == GetDesktopWindow())
+    {
+        return false;
+    }
+    if (IsWindowEnabled(target) == FALSE)
+    {
+        target = ActiveModalWindow(); // the keyboard focus is in the open dialog
+        if (target == nullptr)
+        {
+            return false;
+        }
+    }
+
+    const bool up = action == KeyAction::Up;
+    const bool wasDown = state.keyDown[vk] != 0;
+    const bool repeat = !up && (wasDown || action == KeyAction::Repeat);
+    if (repeat && pace == InputPace::Live && FoldIntoWaitingKeyDown(vk))
+    {
+        return true;
+    }
+    // Alt is held while its own key is down: Alt itself and keys pressed with it are system keys.
+    const bool altHeld = state.altDown || (IsAlt(vk) && !up);
+    const bool system = altHeld || vk == VK_F10;
+    UINT message = 0;
+    if (up)
+    {
+        message = system ? WM_SYSKEYUP : WM_KEYUP;
+    }
+    else
+    {
+        message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    }
+    LPARAM flags = 1; // repeat count
+    if (altHeld)
+    {
+        flags |= LPARAM(1) << 29;
+    }
+    if (up || repeat)
+    {
+        flags |= LPARAM(1) << 30; // the key was down before
+    }
+    if (up)
+    {
+        flags |= LPARAM(1) << 31;
+    }
+    state.keyDown[vk] = up ? 0 : 1;
+    if (IsAlt(vk))
+    {
+        state.altDown = !up;
+    }
+    win32::Recorder().KeyEventStarting();
+    const bool posted = PostMessageA(target, message, vk, flags) != FALSE;
+    win32::Recorder().KeyEventEnded();
+    return posted;
 }
 
 bool SetControlTextFromUser(HWND control, const std::string& text)

@@ -1,5 +1,5 @@
 // The millisecond clock's guard against a reader that polls it in a tight loop (polling_clock.h).
-#include "polling_clock.h"
+#include "portable/polling_clock.h"
 
 #include <algorithm>
 

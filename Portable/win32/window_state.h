@@ -2,7 +2,7 @@
 // thread's message queue and the modal loops. The program's single thread owns it all.
 #pragma once
 
-#include "session_recorder.h"
+#include "portable/session_recorder.h"
 
 #include "portable/backend.h"
 #include "portable/resource_script.h"
@@ -62,6 +62,11 @@ struct Window
     INT_PTR result = 0;
     std::string messageText; // a message box's text (its window text is the caption)
 };
+
+using recording::MessageOrigin;
+
+// The run's session recorder, watching the window system (recorded_windows.cpp).
+recording::SessionRecorder& Recorder();
 
 // A message waiting in the thread's queue, with who posted it (the session recorder's concern).
 struct QueuedMessage

@@ -4,6 +4,7 @@
 // of its own under CTest, so every test starts from fresh singletons.
 #pragma once
 
+#include "ProgramStart.h"
 #include "cApplication.h"
 #include "cEngine.h"
 #include "cInput.h"
@@ -36,7 +37,7 @@ protected:
         std::fflush(stdout);
         m_savedStdout = ::dup(1);
         m_app = cApplication::GetInstance();
-        ASSERT_TRUE(m_app->Initialize("Quorvane - Orlenby - Engineering Test", GetModuleHandleA(nullptr)));
+        ASSERT_TRUE(m_app->Initialize(program_start::kWindowTitle, GetModuleHandleA(nullptr)));
         m_input = cInput::GetInstance();
         m_engine = cEngine::GetInstance();
     }

@@ -2,6 +2,7 @@
 // journal: registration notes the record's fields, unregistration its class name, and this
 // program's own operator delete notes the objects a test watches as they are freed, so the
 // journal shows frees and the unregistration in the order they happen.
+#include "ProgramStart.h"
 #include "cApplication.h"
 #include "cEngine.h"
 #include "cInput.h"
@@ -122,7 +123,7 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept
 
 namespace
 {
-const char kTitle[] = "Quorvane - Orlenby - Engineering Test";
+const char* const kTitle = program_start::kWindowTitle;
 
 class Lifecycle : public ::testing::Test
 {

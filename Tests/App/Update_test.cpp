@@ -95,7 +95,7 @@ TEST_F(StartUp, MakesOneFixedSizeWindowOfClassTestWithMenu101AndShowsIt)
     const portable::WindowInfo& window = m_backend.m_windows[0];
     EXPECT_EQ(window.window, m_app->m_hWnd);
     EXPECT_EQ(window.className, "Test");
-    EXPECT_EQ(window.title, "Quorvane - Orlenby - Engineering Test");
+    EXPECT_EQ(window.title, program_start::kWindowTitle);
     EXPECT_EQ(window.style, 0x00CA0000u) << "caption, system menu, minimise box: no resizing, no maximising";
     EXPECT_EQ(window.exStyle, 0u);
     EXPECT_EQ(window.width, 1024);

@@ -16,8 +16,8 @@ scenario=$1
 DESKTOP_DISPLAY=$2
 PROGRAM=$3
 OUTPUT_DIR=$4/$scenario
-# shellcheck source=desktop_session.sh
-source "$(dirname "$0")/desktop_session.sh"
+# shellcheck source=../../Harness/desktop_session.sh
+source "$(dirname "$0")/../../Harness/desktop_session.sh"
 
 joint_box="955,362,995,379"
 target_box="672,360,722,379"

@@ -18,8 +18,8 @@ kind=$1
 DESKTOP_DISPLAY=$2
 PROGRAM=$3
 OUTPUT_DIR=$4/hidpi_$kind
-# shellcheck source=desktop_session.sh
-source "$(dirname "$0")/desktop_session.sh"
+# shellcheck source=../../Harness/desktop_session.sh
+source "$(dirname "$0")/../../Harness/desktop_session.sh"
 
 scale=2
 

@@ -15,8 +15,8 @@ set -u
 DESKTOP_DISPLAY=$1
 PROGRAM=$2
 OUTPUT_DIR=$3/record_replay
-# shellcheck source=desktop_session.sh
-source "$(dirname "$0")/desktop_session.sh"
+# shellcheck source=../../Harness/desktop_session.sh
+source "$(dirname "$0")/../../Harness/desktop_session.sh"
 
 recording="$OUTPUT_DIR/session.script"
 desktop_frame="$OUTPUT_DIR/desktop-last-frame.png"

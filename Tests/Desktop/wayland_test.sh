@@ -15,8 +15,8 @@ scenario=$1
 DESKTOP_DISPLAY=$2
 PROGRAM=$3
 OUTPUT_DIR=$4/wayland_$scenario
-# shellcheck source=desktop_session.sh
-source "$(dirname "$0")/desktop_session.sh"
+# shellcheck source=../../Harness/desktop_session.sh
+source "$(dirname "$0")/../../Harness/desktop_session.sh"
 
 half_joint_box="722,362,766,379" # the joint of a chain of lengths 0.5 and 0.5: (744, 384)
 gtk_warning="(Gtk|Gdk|GLib|GLib-GObject|GLib-GIO|Pango|Atk)-(CRITICAL|WARNING)"

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -155,3 +156,32 @@ TEST(ChildProcess, StopsItsChildWhenItGoes)
     EXPECT_NE(::kill(id, 0), 0) << "the child outlived its owner";
 }
 } // namespace
+
+// The child keeps the descriptors passed on to it and none of the others this process holds: a
+// pipe's write end left open in a child would keep its reader from ever seeing the end.
+TEST(ChildProcess, PassesOnOnlyTheDescriptorsNamed)
+{
+    int stray[2];
+    int passed[2];
+    ASSERT_EQ(::pipe(stray), 0);
+    ASSERT_EQ(::pipe(passed), 0);
+    LaunchOptions options;
+    options.command = {"sh", "-c", "echo passed >&" + std::to_string(passed[1]) + "; exec sleep 60"};
+    options.passedOn = {passed[1]};
+    ChildProcess child(options);
+    ASSERT_TRUE(child.Started());
+    ::close(stray[1]);
+    ::close(passed[1]);
+
+    char text[16] = {};
+    EXPECT_EQ(::read(passed[0], text, sizeof text - 1), 7);
+    EXPECT_STREQ(text, "passed\n");
+    // With no writer left, the stray pipe's end comes at once; a leaked write end would hold it
+    // for as long as the child sleeps.
+    pollfd ended = {stray[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 20000), 1);
+    EXPECT_EQ(::read(stray[0], text, sizeof text), 0);
+    child.Kill();
+    ::close(stray[0]);
+    ::close(passed[0]);
+}

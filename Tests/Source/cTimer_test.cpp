@@ -1,5 +1,5 @@
 // The stopwatch: nothing before it is started, the span since the start, across a wrap of the
-// clock, and the value kept at a stop.
+// clock. (Its stop state is never entered: nothing in the program stops a timer.)
 #include "cTimer.h"
 
 #include "Installed.h"
@@ -44,20 +44,5 @@ TEST_F(Stopwatch, WrapOfTheClockBetweenTheReadings)
     timer.Start();
     clock.now = 0x10u;
     EXPECT_EQ(timer.Elapsed(), 32u);
-}
-
-TEST_F(Stopwatch, StoppedReportsTheValueAtStopUntilStartedAgain)
-{
-    cTimer timer;
-    clock.now = 100;
-    timer.Start();
-    timer.m_stopped = true;
-    timer.m_elapsedAtStop = 42;
-    clock.now = 900;
-    EXPECT_EQ(timer.Elapsed(), 42u);
-    timer.Start();
-    EXPECT_FALSE(timer.m_stopped);
-    clock.now = 905;
-    EXPECT_EQ(timer.Elapsed(), 5u);
 }
 } // namespace

@@ -5,13 +5,6 @@
 
 namespace test_support
 {
-D3DXMATRIX ProgramProjection()
-{
-    D3DXMATRIX projection;
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1024.0f / 768.0f, 0.1f, 1000.0f);
-    return projection;
-}
-
 void SoftwareDeviceTest::SetUp()
 {
     portable::faults::Reset();

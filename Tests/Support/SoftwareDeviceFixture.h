@@ -16,10 +16,7 @@
 namespace test_support
 {
 using harness::FakeWindow;
-
-// The projection the program's renderer sets: a vertical field of view of pi/4, the 1024 by 768
-// aspect, near plane 0.1, far plane 1000.
-D3DXMATRIX ProgramProjection();
+using harness::ProgramProjection;
 
 // A fresh Direct3D object and software-vertex-processing device made as the program makes
 // them, released in the program's order (object, then device) after each test. Fault injection

@@ -340,6 +340,18 @@ describe('the page', { timeout: 90000 }, () => {
     await checkQuiet(page);
   });
 
+  test('text typed into the dialog reaches the program in Windows-1252, the euro sign and its neighbours too', async () => {
+    const page = await startedPage();
+    await menu(page, 'File', 'New Chain');
+    await page.getByLabel('Link 1 Length:').fill('1€„…');
+    await page.keyboard.press('Escape');
+    await page.getByRole('dialog', { name: 'New Chain' }).waitFor({ state: 'detached' });
+    // The recording holds the program's own bytes of what it was given.
+    const recording = fs.readFileSync(await saveRecording(page, 'windows-1252.txt'), 'latin1');
+    assert.match(recording, /^type IDC_LINK1LENGTH 1\x80\x84\x85$/m);
+    await checkQuiet(page);
+  });
+
   test('the on-screen keypad holds keypad 8 like the key, and a pointer leaving the button lets go', async () => {
     const page = await startedPage();
     await menu(page, 'File', 'Open Debug Console');

@@ -11,12 +11,8 @@
 const unitX = (units) => (units * 6) / 4;
 const unitY = (units) => (units * 13) / 8;
 
-// MessageBox's icon flags (MB_ICONMASK).
-const MB_ICONMASK = 0xf0;
-const MB_ICONERROR = 0x10;
-const MB_ICONQUESTION = 0x20;
-const MB_ICONWARNING = 0x30;
-const MB_ICONINFORMATION = 0x40;
+// MessageBox's icon flags (MB_ICONMASK), written from win32_user.h.
+import { MB_ICONERROR, MB_ICONINFORMATION, MB_ICONMASK, MB_ICONQUESTION, MB_ICONWARNING } from './protocol.js';
 
 let serial = 0;
 

@@ -216,13 +216,26 @@ function recordingText() {
   }
 }
 
+// The recording's bytes as the program wrote them: its typed texts are Windows-1252, which a
+// decoding on the way (as UTF-8) would turn into replacement characters.
+function recordingBytes() {
+  if (!module) {
+    return new Uint8Array(0);
+  }
+  try {
+    return module.FS.readFile(RECORDING_FILE);
+  } catch {
+    return new Uint8Array(0);
+  }
+}
+
 function saveRecording() {
-  const text = recordingText();
-  if (!text) {
+  const bytes = recordingBytes();
+  if (bytes.length === 0) {
     return;
   }
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
   link.download = 'quorvane-session.txt';
   document.body.append(link);
   link.click();

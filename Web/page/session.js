@@ -7,13 +7,8 @@
 import { DialogWindow, MessageBoxWindow } from './dialogs.js';
 import { KeyTracker, VK_F10, VK_MENU, programTakesKey } from './keyboard.js';
 import { MenuBar } from './menu.js';
-
-// Input event kinds, as the backend reads them (browser_parts.h, page::InputEvent).
-const KIND = {
-  key: 1, menu: 2, button: 3, dialogEscape: 4, dialogClose: 5, editText: 6, messageBoxOk: 7,
-  consoleClose: 8, closeMain: 9,
-};
-const KEY_ACTION = { down: 0, repeat: 1, up: 2 };
+// Input event kinds and key codes, as the backend reads them (written from browser_parts.h).
+import { INPUT_KIND as KIND, KEY_CODE as KEY_ACTION } from './protocol.js';
 
 // How much sooner than its moment a sleep's timer is set for: timers take whole milliseconds and
 // fire a fraction of one late, so one set for the moment rounded up would often end a frame a
@@ -145,13 +140,22 @@ export class PageSession {
     wait(turn);
   }
 
-  // Windows-1252 bytes of what the user typed; characters the code page lacks become '?'.
+  // Windows-1252 bytes of what the user typed, by the inverse of the decoder that reads the
+  // program's texts (browser_page.cpp): whatever the page was shown comes back as the same
+  // bytes (€ „ … too); characters the code page lacks become '?'.
   encodeText(text) {
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) {
-      const code = text.charCodeAt(i);
-      bytes[i] = code < 0x80 || (code >= 0xa0 && code < 0x100) ? code : 0x3f;
+    if (!this.windows1252) {
+      const decoder = new TextDecoder('windows-1252');
+      this.windows1252 = new Map();
+      for (let byte = 0; byte < 0x100; ++byte) {
+        this.windows1252.set(decoder.decode(Uint8Array.of(byte)), byte);
+      }
     }
+    const characters = Array.from(text);
+    const bytes = new Uint8Array(characters.length);
+    characters.forEach((character, i) => {
+      bytes[i] = this.windows1252.get(character) ?? 0x3f;
+    });
     return bytes;
   }
 

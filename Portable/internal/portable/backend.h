@@ -6,8 +6,9 @@
 // - The Win32 layer is authoritative. It owns every window, its text, enabled and visible
 //   state, the dialogs and their controls, the message queue and the console's attachment. A
 //   backend mirrors that state on screen from the notifications below and never changes it
-//   behind the layer's back: input goes in only through PostMessageA and the functions at the
-//   end of this file.
+//   behind the layer's back: input goes in only through the functions at the end of this file
+//   (a key, a gesture, a typed text), which make the checks Windows makes and post what it
+//   posts, so that every backend turns a person's input into the same messages.
 // - PumpEvents is the only place where input enters. The layer calls it with wait = false from
 //   every PeekMessageA (the backend handles what is pending and returns at once) and with
 //   wait = true from modal loops and GetMessageA while the queue is empty (the backend blocks
@@ -102,26 +103,63 @@ enum class KeyAction
     Up
 };
 
+// Where input comes from: a person at the keyboard now, or a script whose every line must reach
+// the queue as it is (so that a recording replays message for message).
+enum class InputPace
+{
+    Live,
+    Scripted
+};
+
 // Posts the key message Windows would send for vk (1..254) to window: WM_KEYDOWN / WM_KEYUP, or
 // WM_SYSKEYDOWN / WM_SYSKEYUP for F10, for Alt itself and for keys while Alt is held (the layer
 // follows Alt from VK_MENU, VK_LMENU and VK_RMENU). lParam carries a repeat count of 1, the
 // context bit (Alt), the previous-state bit and the transition bit. When window is disabled
 // (a modal dialog is open), the key goes to the active dialog, as the keyboard focus would.
-// False when vk is out of range or no window can take the key.
-bool PostKeyEvent(HWND window, UINT vk, KeyAction action);
+// The layer keeps which keys are down: a Down of a key that is down already is a repeat, as is
+// Repeat. A live repeat while a key-down of the same key still waits in the queue, unread, is
+// folded into that message (its repeat count goes up), as Windows folds auto-repeat for a
+// program that falls behind: the key's release then never waits behind a backlog of repeats.
+// True when the key was posted or folded; false when vk is out of range or no window can take
+// the key.
+bool PostKeyEvent(HWND window, UINT vk, KeyAction action, InputPace pace = InputPace::Live);
 
-// An auto-repeat of vk while a key-down of vk is still waiting in the queue, unread, is folded
-// into that message (its repeat count goes up), as Windows folds auto-repeat for a program that
-// falls behind: the key's release then never waits behind a backlog of repeats. True when it
-// was folded; false when the backend should post the repeat (PostKeyEvent).
-bool FoldKeyRepeat(UINT vk);
+// ---- the other gestures a person makes -----------------------------------------------------
+// Each posts what Windows posts for the gesture, after the checks Windows makes of the windows'
+// state; when one fails, nothing is posted and the answer says why.
+enum class Gesture
+{
+    Taken,        // posted (or, for the console's close box, the process ends)
+    NoWindow,     // no live window of the kind the gesture needs (no dialog, no message box)
+    Disabled,     // the window, or the button, is disabled
+    NotInMenu,    // the window's menu has no such command
+    NoSuchButton, // the dialog has no push button with that id
+};
+
+// A command chosen from window's menu: WM_COMMAND (id, 0) with lParam 0. Needs an enabled
+// top-level window whose menu has the command.
+Gesture ChooseMenuCommand(HWND window, UINT id);
+// A push button of a dialog pressed (clicked, or Enter on the default one): WM_COMMAND
+// (id, BN_CLICKED) to the dialog with the button's window as lParam. Needs an enabled dialog
+// whose template has that push button, and the button enabled.
+Gesture PressDialogButton(HWND dialog, int id);
+// The OK button of a message box: WM_COMMAND (IDOK, BN_CLICKED) with the button's window.
+Gesture PressMessageBoxOk(HWND box);
+// Escape in a dialog or message box: its WM_KEYDOWN, which the modal loop turns into Cancel.
+Gesture PressEscape(HWND modal);
+// The close box of a window: WM_CLOSE for a dialog or message box, WM_SYSCOMMAND SC_CLOSE for
+// a top-level window. Needs the window enabled (a dialog's owner cannot be closed).
+Gesture PressCloseBox(HWND window);
+// The close box of the console window: ends the process as ConsoleClosedByUser does, and so
+// returns only when no console is open (NoWindow).
+Gesture PressConsoleCloseBox();
 
 // The user changed a control's text on screen (typing into an edit): the layer takes it without
 // notifying the backend back.
 bool SetControlTextFromUser(HWND control, const std::string& text);
 
 // The user closed the console window. Ends the process at once, without teardown (as Windows'
-// default console control handler does), with exit code 58 (the low byte of 0xC000013A).
+// default console control handler does), with kConsoleClosedExitCode (exit_codes.h).
 [[noreturn]] void ConsoleClosedByUser();
 
 // ---- what a backend may ask ----------------------------------------------------------------

@@ -1,6 +1,5 @@
 // The exit codes of the platform's own, beside the program's (0 after a normal end, -1 when its
-// start-up failed, 58 when the console's close box ended it): documented in docs/headless.md and
-// the manual page.
+// start-up failed): documented in docs/headless.md and the manual page.
 #pragma once
 
 namespace portable
@@ -9,7 +8,12 @@ namespace portable
 // it names), or a headless script's line did not fit the program's state when it came.
 constexpr int kRefusedExitCode = 2;
 // The program ended normally, but an output the user asked for (the recording, the last frame, a
-// capture, a transcript, the help text) could not be written whole. The program's own codes -1
-// and 58 are kept when they come with such a failure.
+// capture, a transcript, the help text) could not be written whole. The program's own -1 and
+// kConsoleClosedExitCode are kept when they come with such a failure.
 constexpr int kOutputFailedExitCode = 1;
+// The user closed the console window (ConsoleClosedByUser): Windows' default console control
+// handler ends the process with STATUS_CONTROL_C_EXIT (0xC000013A), of which an exit status
+// keeps the low byte.
+constexpr int kConsoleClosedExitCode = static_cast<int>(0xC000013Au & 0xFFu);
+static_assert(kConsoleClosedExitCode == 58, "the code the documents give");
 } // namespace portable

@@ -9,7 +9,7 @@
 namespace portable
 {
 // From now on, every input the backend hands to the program is written to path as a headless
-// script that replays the session frame for frame (Portable/win32/session_recorder.h tells how);
+// script that replays the session frame for frame (portable/session_recorder.h tells how);
 // the header lines come first, each as a comment. path is made, or emptied if it exists. False
 // with one sentence in error when it cannot be written. Later calls change nothing.
 bool StartSessionRecording(const std::string& path, const std::vector<std::string>& header, std::string& error);

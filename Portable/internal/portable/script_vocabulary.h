@@ -1,6 +1,6 @@
 // The words of the headless script: its command words and its key names, kept once for both
 // directions. The script reader (Portable/backends/headless_script.cpp) turns words into
-// commands; the session recorder (Portable/win32/session_recorder.cpp) turns the input it sees
+// commands; the session recorder (Portable/run/session_recorder.cpp) turns the input it sees
 // back into the same words, so that whatever it writes the reader takes.
 #pragma once
 

@@ -79,11 +79,8 @@ TEST(CommandLine, HelpSaysWhatTheProgramIsItsKeysSettingsAndWhereTheHeadlessMode
     EXPECT_THAT(help, HasSubstr("demonstration of closed-form inverse"));
     EXPECT_THAT(help, HasSubstr("Keys: W/S A/D R/F move the camera;"));
     EXPECT_THAT(help, HasSubstr("Enter solves."));
-    for (const char* setting : {"QUORVANE_PLATFORM=headless|desktop", "QUORVANE_SCRIPT=FILE", "QUORVANE_OUT=DIR",
-                                "QUORVANE_CLOCK=virtual|real", "QUORVANE_RECORD=FILE", "QUORVANE_LAST_FRAME=FILE"})
-    {
-        EXPECT_THAT(help, HasSubstr("\n  " + std::string(setting) + " ")) << setting;
-    }
+    // Which settings it lists, and that each is documented, is Install's settings_documented.sh.
+    EXPECT_THAT(help, HasSubstr("Settings (environment variables):\n  QUORVANE_PLATFORM=headless|desktop "));
     EXPECT_THAT(
         help,
         HasSubstr("The headless mode, its settings and script commands are described in\n  /doc/docs/headless.md.\n"));

@@ -4,7 +4,7 @@
 // the main loop's passes begin, it sleeps once a frame straight to the end of the frame's wait,
 // never ending a wait later than a sleep to each next millisecond would, and a stall teaches it
 // nothing.
-#include "../../../Portable/win32/polling_clock.h"
+#include "portable/polling_clock.h"
 
 #include "portable/win32_time.h"
 

@@ -198,24 +198,20 @@ TEST(KeyEvents, PlainKeysCarryTheirCodeAndStateBits)
     EXPECT_FALSE(portable::PostKeyEvent(window, 0, portable::KeyAction::Down));
     EXPECT_FALSE(portable::PostKeyEvent(window, 300, portable::KeyAction::Down));
 }
-TEST(KeyEvents, ARepeatFoldsIntoItsWaitingKeyDownButNeverPassesARelease)
+TEST(KeyEvents, ALiveRepeatFoldsIntoItsWaitingKeyDownButNeverPassesARelease)
 {
     ScriptedBackend backend;
     const HWND window = TestWindow::Create();
     MSG message{};
 
-    // Nothing waiting: the backend posts the repeat itself.
-    EXPECT_FALSE(portable::FoldKeyRepeat(VK_NUMPAD8));
-
     // A program that falls behind: the repeats go into the waiting key-down, so the release
-    // comes right after it, not behind a backlog.
+    // comes right after it, not behind a backlog. A second press without a release is a repeat.
     ASSERT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Down));
     ASSERT_TRUE(portable::PostKeyEvent(window, 'D', portable::KeyAction::Down));
-    EXPECT_TRUE(portable::FoldKeyRepeat(VK_NUMPAD8));
-    EXPECT_TRUE(portable::FoldKeyRepeat(VK_NUMPAD8));
+    EXPECT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Repeat));
+    EXPECT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Down));
+    EXPECT_EQ(portable::PendingMessageCount(), 2u);
     ASSERT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Up));
-    // After its release a key's repeat is not folded into the earlier key-down.
-    EXPECT_FALSE(portable::FoldKeyRepeat(VK_NUMPAD8));
     EXPECT_EQ(portable::PendingMessageCount(), 3u);
 
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
@@ -230,5 +226,31 @@ TEST(KeyEvents, ARepeatFoldsIntoItsWaitingKeyDownButNeverPassesARelease)
     EXPECT_EQ(message.message, static_cast<UINT>(WM_KEYUP));
     EXPECT_EQ(message.wParam, static_cast<WPARAM>(VK_NUMPAD8));
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+
+    // After its release, and with the queue read, a repeat is posted as its own message.
+    ASSERT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Down));
+    ASSERT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Up));
+    ASSERT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Repeat));
+    EXPECT_EQ(portable::PendingMessageCount(), 3u) << "a repeat never folds past a release";
+}
+
+// A script's lines each reach the queue, so that a recording replays message for message.
+TEST(KeyEvents, AScriptedRepeatIsAlwaysItsOwnMessage)
+{
+    ScriptedBackend backend;
+    const HWND window = TestWindow::Create();
+    const auto scripted = portable::InputPace::Scripted;
+    ASSERT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Down, scripted));
+    ASSERT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Repeat, scripted));
+    ASSERT_TRUE(portable::PostKeyEvent(window, VK_NUMPAD8, portable::KeyAction::Down, scripted));
+    EXPECT_EQ(portable::PendingMessageCount(), 3u);
+    MSG message{};
+    for (int previouslyDown : {0, 1, 1})
+    {
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_KEYDOWN));
+        EXPECT_EQ(message.lParam & 0xFFFF, 1);
+        EXPECT_EQ((message.lParam >> 30) & 1, previouslyDown);
+    }
 }
 } // namespace

@@ -76,7 +76,10 @@ protected:
             }
         }
     }
-    void Key(UINT vk, portable::KeyAction action) { portable::PostKeyEvent(main, vk, action); }
+    void Key(UINT vk, portable::KeyAction action, portable::InputPace pace = portable::InputPace::Live)
+    {
+        portable::PostKeyEvent(main, vk, action, pace);
+    }
 
     ScriptedBackend backend;
     HWND main = nullptr;
@@ -89,9 +92,11 @@ TEST_F(SessionRecorder, InputsOfOnePumpAreCommandsOfTheFramesThatTakeThemAndTheP
     backend.Then(
         [this]
         {
-            Key('A', portable::KeyAction::Down);
-            Key('A', portable::KeyAction::Repeat);
-            Key('A', portable::KeyAction::Up);
+            // Scripted, so that the repeat is a message of its own (a live one folds into the
+            // waiting key-down, and the recording then has no line for it).
+            Key('A', portable::KeyAction::Down, portable::InputPace::Scripted);
+            Key('A', portable::KeyAction::Repeat, portable::InputPace::Scripted);
+            Key('A', portable::KeyAction::Up, portable::InputPace::Scripted);
         });
     backend.Then([] {}); // pumps while the repeat and the up still wait: not steps of a replay
     backend.Then([] {});

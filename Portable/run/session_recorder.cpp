@@ -1,14 +1,11 @@
 // The session recorder: backend input as the headless script that posts it again.
-#include "session_recorder.h"
+#include "portable/session_recorder.h"
 
-#include "window_state.h"
-
-#include "portable/recording.h"
 #include "portable/script_vocabulary.h"
 
 #include <cstdio>
 
-namespace portable::win32
+namespace portable::recording
 {
 namespace
 {
@@ -51,46 +48,6 @@ std::string OneLine(std::string text)
     return text;
 }
 
-bool DialogHasControl(const Window& dialog, int id, bool (*accept)(resources::ControlKind))
-{
-    if (dialog.layout == nullptr)
-    {
-        return false;
-    }
-    for (const resources::DialogControl& control : dialog.layout->controls)
-    {
-        if (control.id == id && accept(control.kind))
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool IsEdit(resources::ControlKind kind)
-{
-    return kind == resources::ControlKind::Edit;
-}
-
-bool IsButton(resources::ControlKind kind)
-{
-    return kind == resources::ControlKind::PushButton || kind == resources::ControlKind::DefPushButton;
-}
-
-// The name resource.h gives the id with this prefix (ID_ for menu commands, IDC_ for controls),
-// which a script takes as well as the number and which says more; else the number.
-std::string IdWord(unsigned id, const std::string& prefix)
-{
-    for (const auto& [name, value] : resources::ProgramResources().defines)
-    {
-        if (value == static_cast<long>(id) && name.compare(0, prefix.size(), prefix) == 0)
-        {
-            return name;
-        }
-    }
-    return std::to_string(id);
-}
-
 std::string Hex(uintptr_t value)
 {
     char text[32];
@@ -98,12 +55,6 @@ std::string Hex(uintptr_t value)
     return text;
 }
 } // namespace
-
-SessionRecorder& Recorder()
-{
-    static SessionRecorder recorder;
-    return recorder;
-}
 
 bool SessionRecorder::Start(const std::string& path, const std::vector<std::string>& header, std::string& error)
 {
@@ -188,12 +139,11 @@ void SessionRecorder::TextTyped(HWND control, const std::string& before, const s
             return;
         }
     }
-    const Window* window = LookupWindow(control);
-    if (window == nullptr || window->kind != WindowKind::Child)
+    if (m_windows.RoleOf(control) != RecordedWindows::Role::Child)
     {
         return;
     }
-    m_typed.push_back(TypedText{control, window->id, before, after});
+    m_typed.push_back(TypedText{control, m_windows.ControlIdOf(control), before, after});
 }
 
 void SessionRecorder::ConsoleClosed()
@@ -213,6 +163,13 @@ void SessionRecorder::TopLevelCreated(HWND window)
     }
 }
 
+std::string SessionRecorder::IdWord(unsigned id, const std::string& prefix) const
+{
+    // The name says more than the number, and a script takes either.
+    const std::string name = m_windows.IdName(id, prefix);
+    return name.empty() ? std::to_string(id) : name;
+}
+
 std::string SessionRecorder::KeyCommand(const MSG& message) const
 {
     const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
@@ -227,9 +184,10 @@ std::string SessionRecorder::KeyCommand(const MSG& message) const
 // enabled main window; a button must be one of the open dialog's enabled push buttons.
 std::string SessionRecorder::CommandFor(const MSG& message, MessageOrigin origin, std::string& why) const
 {
-    const HWND modal = ActiveModalWindow();
-    const Window* target = LookupWindow(message.hwnd);
-    const bool mainEnabled = m_main != nullptr && IsWindowEnabled(m_main) != FALSE;
+    using Role = RecordedWindows::Role;
+    const HWND modal = m_windows.ActiveModal();
+    const Role target = m_windows.RoleOf(message.hwnd);
+    const bool mainEnabled = m_main != nullptr && m_windows.IsEnabled(m_main);
     const unsigned id = LOWORD(message.wParam);
     if (IsKeyMessage(message.message))
     {
@@ -248,14 +206,14 @@ std::string SessionRecorder::CommandFor(const MSG& message, MessageOrigin origin
             return Line(script::Verb::Escape);
         }
     }
-    else if (message.message == WM_COMMAND && target != nullptr)
+    else if (message.message == WM_COMMAND && target != Role::None)
     {
         if (message.hwnd == m_main && mainEnabled && (message.wParam >> 16) == 0 && message.lParam == 0 &&
-            MenuHasCommand(m_main, id))
+            m_windows.MenuHasCommand(m_main, id))
         {
             return Line(script::Verb::Menu, IdWord(id, "ID_"));
         }
-        if (message.hwnd == modal && target->kind == WindowKind::MessageBox)
+        if (message.hwnd == modal && target == Role::MessageBox)
         {
             if (id == IDOK)
             {
@@ -266,11 +224,10 @@ std::string SessionRecorder::CommandFor(const MSG& message, MessageOrigin origin
                 return Line(script::Verb::Escape); // the dialog manager turns Escape into this very command
             }
         }
-        if (message.hwnd == modal && target->kind == WindowKind::Dialog && HIWORD(message.wParam) == BN_CLICKED &&
-            DialogHasControl(*target, static_cast<int>(id), IsButton))
+        if (message.hwnd == modal && target == Role::Dialog && HIWORD(message.wParam) == BN_CLICKED)
         {
-            const HWND button = GetDlgItem(modal, static_cast<int>(id));
-            if (button != nullptr && IsWindowEnabled(button))
+            const HWND button = m_windows.DialogButton(modal, static_cast<int>(id));
+            if (button != nullptr && m_windows.IsEnabled(button))
             {
                 return Line(script::Verb::Click, IdWord(id, "IDC_"));
             }
@@ -300,13 +257,13 @@ void SessionRecorder::Command(const std::string& line)
 {
     // The texts typed into the open dialog's edits, as they stand now.
     std::vector<std::string> typedLines;
-    const HWND modal = ActiveModalWindow();
-    const Window* dialog = LookupWindow(modal);
+    const HWND modal = m_windows.ActiveModal();
+    const bool dialogOpen = m_windows.RoleOf(modal) == RecordedWindows::Role::Dialog;
     for (const TypedText& typed : m_typed)
     {
-        const Window* control = LookupWindow(typed.control);
-        if (typed.text == typed.before || dialog == nullptr || dialog->kind != WindowKind::Dialog ||
-            control == nullptr || control->parent != modal || !DialogHasControl(*dialog, typed.id, IsEdit))
+        if (typed.text == typed.before || !dialogOpen ||
+            m_windows.RoleOf(typed.control) == RecordedWindows::Role::None ||
+            m_windows.ParentOf(typed.control) != modal || !m_windows.DialogHasEdit(modal, typed.id))
         {
             continue;
         }
@@ -368,12 +325,4 @@ void SessionRecorder::Stop(const std::string& why)
                  m_path.c_str(), why.c_str(), m_lines);
     NoteOutputFailure();
 }
-} // namespace portable::win32
-
-namespace portable
-{
-bool StartSessionRecording(const std::string& path, const std::vector<std::string>& header, std::string& error)
-{
-    return win32::Recorder().Start(path, header, error);
-}
-} // namespace portable
+} // namespace portable::recording

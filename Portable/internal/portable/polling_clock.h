@@ -18,8 +18,8 @@
 // the next millisecond boundary. A pass that the reader did not poll (its work took longer than
 // its wait) or whose wait ended late (the system woke the clock late, the page stalled) teaches
 // nothing, so a stall never shortens or stretches the next waits.
-// Used by Portable/win32/clock.cpp and the browser's clock; the time source is passed in so that
-// tests can drive it.
+// Used by the window system's clock (Portable/win32/clock.cpp) and the page's
+// (Portable/backends/browser_clock.h); the time source is passed in so that tests can drive it.
 #pragma once
 
 #include "portable/win32_types.h"

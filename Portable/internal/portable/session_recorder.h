@@ -1,6 +1,8 @@
-// The session recorder of the window system (QUORVANE_RECORD): writes what reaches the program
-// from the backend as a headless script, so that the headless backend replays the session frame
-// for frame. Shared by the files of Portable/win32 only; started through portable/recording.h.
+// The session recorder (QUORVANE_RECORD): writes what reaches the program from the backend as a
+// headless script, so that the headless backend replays the session frame for frame. The window
+// system (Portable/win32) owns the one recorder of the run, tells it what happens and answers its
+// questions about the windows through RecordedWindows; the recording is started through
+// portable/recording.h.
 //
 // How a replay counts, and so how the recording counts: the headless backend takes one script
 // command per pump of the backend made with no message waiting (one per frame in the main loop,
@@ -34,8 +36,41 @@
 #include <string>
 #include <vector>
 
-namespace portable::win32
+namespace portable::recording
 {
+// What the recorder asks of the window system about the windows a message went to, when it
+// turns the message into a script command. Every question about a handle that is no live window
+// has the harmless answer (nullptr, 0, false, Role::None, "").
+class RecordedWindows
+{
+public:
+    enum class Role
+    {
+        None,      // no live window
+        TopLevel,  // a window the program made without WS_CHILD
+        Child,     // a child window, dialog controls included
+        Dialog,    // a modal dialog
+        MessageBox // a message box
+    };
+
+    virtual ~RecordedWindows() = default;
+    // The dialog or message box that has the keyboard now, or nullptr.
+    virtual HWND ActiveModal() const = 0;
+    virtual Role RoleOf(HWND window) const = 0;
+    virtual HWND ParentOf(HWND window) const = 0;
+    virtual int ControlIdOf(HWND window) const = 0;
+    virtual bool IsEnabled(HWND window) const = 0;
+    // Whether the window's class menu has a command item with this id.
+    virtual bool MenuHasCommand(HWND window, unsigned id) const = 0;
+    // Whether the dialog's layout has an edit with this id.
+    virtual bool DialogHasEdit(HWND dialog, int id) const = 0;
+    // The dialog's push button (default or not) with this id, as its layout has it, or nullptr.
+    virtual HWND DialogButton(HWND dialog, int id) const = 0;
+    // The name the program's resource header gives id with this prefix (ID_ for menu commands,
+    // IDC_ for controls), or "" when it has none.
+    virtual std::string IdName(unsigned id, const std::string& prefix) const = 0;
+};
+
 // Who posted a queued message.
 enum class MessageOrigin : uint8_t
 {
@@ -47,6 +82,9 @@ enum class MessageOrigin : uint8_t
 class SessionRecorder
 {
 public:
+    // windows must outlive the recorder.
+    explicit SessionRecorder(const RecordedWindows& windows) : m_windows(windows) {}
+
     // Opens path (made, or emptied) and writes the header lines. False with a reason in error when
     // the file cannot be written. Only the first successful start counts.
     bool Start(const std::string& path, const std::vector<std::string>& header, std::string& error);
@@ -86,9 +124,11 @@ private:
     void WriteLine(const std::string& line);
     void Stop(const std::string& why);
     void WriteTypedTexts();
+    std::string IdWord(unsigned id, const std::string& prefix) const;
     std::string KeyCommand(const MSG& message) const;
     std::string CommandFor(const MSG& message, MessageOrigin origin, std::string& why) const;
 
+    const RecordedWindows& m_windows;
     PieceFile m_file;
     std::string m_path;
     long m_lines = 0; // whole lines on file, the header's included
@@ -101,6 +141,4 @@ private:
     bool m_mainSeen = false;
     std::vector<TypedText> m_typed; // in the order of the first change
 };
-
-SessionRecorder& Recorder();
-} // namespace portable::win32
+} // namespace portable::recording
