@@ -201,14 +201,7 @@ private:
         }
         page::Present(reinterpret_cast<const uint8_t*>(m_rgba.data()), frame.width, frame.height, m_boxes.data(),
                       static_cast<int>(m_boxes.size() / 4), startedAt);
-        if (owner != nullptr)
-        {
-            m_shown.PresentShared(window, frame, owner);
-        }
-        else
-        {
-            m_shown.Present(window, frame);
-        }
+        m_shown.PresentShared(window, frame, owner); // a copy when the frame's storage is not shared
     }
 
     // X8R8G8B8 (blue in the low byte) to the canvas' red, green, blue, alpha byte order, into
