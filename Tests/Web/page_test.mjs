@@ -291,8 +291,20 @@ describe('the page', { timeout: 90000 }, () => {
       assert.ok(figures.perSecond <= 59.5, `${what}: ${figures.perSecond.toFixed(1)} frames a second, faster than the pace`);
     };
 
+    // The program's stack handed back to the page: once a frame at rest, not once a millisecond.
+    await page.evaluate(() => {
+      const session = window.quorvaneTestHook.session;
+      const sleepUntil = session.sleepUntil.bind(session);
+      session.sleeps = 0;
+      session.sleepUntil = (until, resume) => {
+        ++session.sleeps;
+        sleepUntil(until, resume);
+      };
+    });
     const rest = await measure(2000);
+    const sleeps = await page.evaluate(() => window.quorvaneTestHook.session.sleeps);
     atPace(rest, 'at rest');
+    assert.ok(sleeps <= rest.frames * 1.1 + 2, `${sleeps} sleeps in ${rest.frames} frames at rest`);
     assert.equal(rest.changed, 0, 'frames at rest changed the canvas');
     assert.equal(rest.painted, 0, 'the page painted at rest');
 
