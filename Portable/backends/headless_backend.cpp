@@ -15,7 +15,9 @@
 #include "portable/win32_api.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -54,11 +56,28 @@ public:
         {
             SetClock(&m_clock);
         }
-        if (m_debug.IsOpen())
+        if (!m_outDir.empty())
         {
             SetDebugOutputSink([this](const std::string& text) { WriteDebugOutput(text); });
         }
-        AtRunEnd([this] { CheckConsoleTranscript(); });
+        AtRunEnd([this] { CheckTranscripts(); });
+    }
+
+    // The transcripts, made or emptied for this run; each console opened appends to the one
+    // file opened here, so that nothing put at its name during the run is ever opened.
+    bool StartOutputs(std::string& error) override
+    {
+        std::string why;
+        for (const Transcript& transcript : Transcripts())
+        {
+            if (!transcript.file.Open(transcript.path, why))
+            {
+                error = transcript.Refusal(why);
+                return false;
+            }
+            AtRefusedStart([&file = transcript.file] { file.RemoveIfMade(); });
+        }
+        return true;
     }
 
     bool PumpEvents(bool wait) override
@@ -139,7 +158,14 @@ public:
         int fd = -1;
         if (!m_outDir.empty())
         {
-            fd = ::open(OutPath("console.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            fd = m_console.Duplicate();
+            if (fd < 0)
+            {
+                std::fprintf(stderr,
+                             "quorvane: cannot open the console transcript %s again (%s); the console shows nothing.\n",
+                             OutPath("console.txt").c_str(), std::strerror(errno));
+                NoteOutputFailure();
+            }
         }
         else if (m_terminalFd >= 0)
         {
@@ -160,7 +186,8 @@ private:
         }
         else if (!clock.empty() && clock != "real")
         {
-            error = std::string(settings::kClock) + " must be \"virtual\" or \"real\", not \"" + clock + "\".";
+            error =
+                std::string(settings::kClock) + " must be \"virtual\" or \"real\", not \"" + ShownLine(clock) + "\".";
             return false;
         }
         return true;
@@ -217,52 +244,106 @@ private:
         return true;
     }
 
-    // QUORVANE_OUT, made if missing, with a fresh console transcript and debugger output file.
+    // QUORVANE_OUT, made if missing; its transcripts are only checked here, and made or emptied
+    // by StartOutputs once nothing can refuse the start any more.
     bool MakeOutputFolder(std::string& error)
     {
         if (m_outDir.empty())
         {
             return true;
         }
-        std::error_code failure;
-        std::filesystem::create_directories(m_outDir, failure);
-        if (failure)
+        if (!MakeFolders(m_outDir, error))
         {
-            error = "Cannot make the output folder " + m_outDir + ": " + failure.message() + ".";
             return false;
         }
-        // A fresh transcript for this run; each console opened appends to it. Neither is emptied
-        // before both are known to take writes.
-        PieceFile console;
-        struct Transcript
-        {
-            PieceFile& file;
-            std::string path;
-            const char* what;
-        };
-        const Transcript transcripts[] = {{console, OutPath("console.txt"), "the console transcript"},
-                                          {m_debug, OutPath("debug.txt"), "the debugger output"}};
+        HoldPlannedFolders();
         std::string why;
-        const auto refuse = [&](const Transcript& transcript)
-        {
-            error = std::string("Cannot write ") + transcript.what + " " + transcript.path + ": " + why + ".";
-            return false;
-        };
-        for (const Transcript& transcript : transcripts)
+        for (const Transcript& transcript : Transcripts())
         {
             if (!CanWriteInPlace(transcript.path, why))
             {
-                return refuse(transcript);
-            }
-        }
-        for (const Transcript& transcript : transcripts)
-        {
-            if (!transcript.file.Open(transcript.path, why))
-            {
-                return refuse(transcript);
+                error = transcript.Refusal(why);
+                return false;
             }
         }
         return true;
+    }
+
+    // Makes folder and the folders above it that are missing, each removed again if the start is
+    // refused after all.
+    bool MakeFolders(const std::string& folder, std::string& error)
+    {
+        std::vector<std::filesystem::path> missing;
+        std::error_code failure;
+        for (std::filesystem::path path = folder; !path.empty() && !std::filesystem::exists(path, failure);
+             path = path.parent_path())
+        {
+            missing.push_back(path);
+            if (path == path.parent_path())
+            {
+                break;
+            }
+        }
+        AtRefusedStart(
+            [missing]
+            {
+                for (const std::filesystem::path& made : missing)
+                {
+                    ::rmdir(made.c_str()); // the deepest first; a folder something else filled stays
+                }
+            });
+        std::filesystem::create_directories(folder, failure);
+        if (failure)
+        {
+            error = "Cannot make the output folder " + folder + ": " + failure.message() + ".";
+            return false;
+        }
+        return true;
+    }
+
+    struct Transcript
+    {
+        PieceFile& file;
+        std::string path;
+        const char* what;
+
+        std::string Refusal(const std::string& why) const
+        {
+            return std::string("Cannot write ") + what + " " + path + ": " + why + ".";
+        }
+    };
+    std::vector<Transcript> Transcripts()
+    {
+        return {{m_console, OutPath("console.txt"), "the console transcript"},
+                {m_debug, OutPath("debug.txt"), "the debugger output"}};
+    }
+
+    // At run end: a transcript that could not be written whole, or is no longer at its name (its
+    // file or folder was removed or replaced during the run), is a failure.
+    void CheckTranscripts()
+    {
+        if (m_outDir.empty())
+        {
+            return;
+        }
+        // The program prints to the console through its standard output stream, which keeps the
+        // error of a write that failed (a full disk); the transcript is then incomplete.
+        if (std::ferror(stdout) != 0)
+        {
+            std::fprintf(stderr, "quorvane: the console transcript %s is incomplete: a write to it failed.\n",
+                         OutPath("console.txt").c_str());
+            NoteOutputFailure();
+        }
+        std::string why;
+        for (const Transcript& transcript : Transcripts())
+        {
+            if (transcript.file.IsOpen() && !transcript.file.StillAtItsName(why))
+            {
+                std::fprintf(stderr, "quorvane: %s %s is lost: %s.\n", transcript.what, transcript.path.c_str(),
+                             why.c_str());
+                NoteOutputFailure();
+            }
+        }
     }
 
     void WriteDebugOutput(const std::string& text)
@@ -272,18 +353,6 @@ private:
         {
             std::fprintf(stderr, "quorvane: cannot write the debugger output %s (%s); it stops here.\n",
                          OutPath("debug.txt").c_str(), why.c_str());
-            NoteOutputFailure();
-        }
-    }
-
-    // The program prints to the console through its standard output stream, which keeps the
-    // error of a write that failed (a full disk); the transcript is then incomplete.
-    void CheckConsoleTranscript()
-    {
-        if (!m_outDir.empty() && std::ferror(stdout) != 0)
-        {
-            std::fprintf(stderr, "quorvane: the console transcript %s is incomplete: a write to it failed.\n",
-                         OutPath("console.txt").c_str());
             NoteOutputFailure();
         }
     }
@@ -489,6 +558,7 @@ private:
     VirtualClock m_clock;
     HeadlessPresenter m_presenter;
     std::string m_outDir;
+    PieceFile m_console; // only held: the program writes to it through the descriptors OpenConsole gives
     PieceFile m_debug;
     int m_terminalFd = -1;
 };

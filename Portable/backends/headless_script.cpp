@@ -279,9 +279,21 @@ std::string ShownLine(const std::string& message)
     std::string shown;
     for (const char c : message)
     {
+        const auto byte = static_cast<unsigned char>(c);
         if (c == '\0')
         {
             shown += "\\0";
+        }
+        else if (c == '\t')
+        {
+            shown += "\\t";
+        }
+        else if (byte < 0x20 || byte == 0x7F)
+        {
+            static const char kDigits[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kDigits[byte >> 4];
+            shown += kDigits[byte & 0xF];
         }
         else
         {
@@ -291,37 +303,49 @@ std::string ShownLine(const std::string& message)
     return shown;
 }
 
+namespace
+{
+// Why a script of this kind and size is not read; empty when it can be.
+std::string RefusalOf(const struct stat& status)
+{
+    if (S_ISDIR(status.st_mode))
+    {
+        return "it is a folder, not a file";
+    }
+    if (!S_ISREG(status.st_mode))
+    {
+        return "it is not a regular file";
+    }
+    if (static_cast<unsigned long long>(status.st_size) > script::kMostScriptBytes)
+    {
+        return "it holds " + std::to_string(status.st_size) + " bytes, more than the " +
+               std::to_string(script::kMostScriptBytes >> 20) + " MiB a script may hold";
+    }
+    return "";
+}
+} // namespace
+
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error)
 {
     const std::string cannot = "Cannot read the script " + path + ": ";
-    // Opened without waiting: a FIFO with no writer would otherwise hold the start-up.
+    // Looked at before it is opened, and opened without waiting: a FIFO with no writer would
+    // otherwise hold the start-up (where the open cannot be made not to wait, in node, the look
+    // before is what keeps it from waiting).
+    struct stat status
+    {
+    };
+    if (::stat(path.c_str(), &status) == 0 && !RefusalOf(status).empty())
+    {
+        error = cannot + RefusalOf(status) + ".";
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
     {
         error = cannot + std::strerror(errno) + ".";
         return false;
     }
-    struct stat status
-    {
-    };
-    std::string refusal;
-    if (::fstat(fd, &status) != 0)
-    {
-        refusal = std::strerror(errno);
-    }
-    else if (S_ISDIR(status.st_mode))
-    {
-        refusal = "it is a folder, not a file";
-    }
-    else if (!S_ISREG(status.st_mode))
-    {
-        refusal = "it is not a regular file";
-    }
-    else if (static_cast<unsigned long long>(status.st_size) > script::kMostScriptBytes)
-    {
-        refusal = "it holds " + std::to_string(status.st_size) + " bytes, more than the " +
-                  std::to_string(script::kMostScriptBytes >> 20) + " MiB a script may hold";
-    }
+    std::string refusal = ::fstat(fd, &status) != 0 ? std::strerror(errno) : RefusalOf(status);
     text.clear();
     char buffer[65536];
     while (refusal.empty())
@@ -366,6 +390,11 @@ bool ParseScript(const std::string& text, std::vector<Command>& commands, std::s
     while (std::getline(lines, source))
     {
         ++number;
+        // A byte-order mark, as editors on Windows save UTF-8, is no part of the first command.
+        if (number == 1 && source.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        {
+            source.erase(0, 3);
+        }
         if (!source.empty() && source.back() == '\r')
         {
             source.pop_back();

@@ -33,8 +33,9 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
 // the line number and its text.
 bool ParseScript(const std::string& text, std::vector<Command>& commands, std::string& error);
 
-// A message that quotes a script line, as it is shown: a NUL byte as \0, so that the rest of it
-// still shows.
+// A message that quotes a script line or an argument, as it is shown: a NUL byte as \0, a tab as
+// \t and any other control character as \xNN, so that nothing in it acts on the terminal and the
+// rest of it still shows.
 std::string ShownLine(const std::string& message);
 
 // The virtual-key code of a key name (RETURN, NUMPAD8, W, F10, ...; case does not matter, VK_ may

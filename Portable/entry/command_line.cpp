@@ -1,6 +1,8 @@
 // --help, --version and the refusal of unknown arguments (command_line.h).
 #include "command_line.h"
 
+#include "headless_script.h"
+
 #include "portable/exit_codes.h"
 #include "portable/settings.h"
 #include "quorvane_version.h"
@@ -111,8 +113,8 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const st
     {
         const std::string next = argv[2] != nullptr ? argv[2] : "";
         answer.exitCode = kRefusedExitCode;
-        answer.standardError =
-            "quorvane: " + first + " takes nothing after it, not '" + next + "'; try 'quorvane --help'.\n";
+        answer.standardError = "quorvane: " + headless::ShownLine(first) + " takes nothing after it, not '" +
+                               headless::ShownLine(next) + "'; try 'quorvane --help'.\n";
         return answer;
     }
     if (help)
@@ -128,7 +130,7 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const argv[], const st
     const bool isOption = first.size() > 1 && first[0] == '-';
     answer.exitCode = kRefusedExitCode;
     answer.standardError = std::string("quorvane: ") + (isOption ? "unknown option" : "unexpected argument") + " '" +
-                           first + "'; try 'quorvane --help'.\n";
+                           headless::ShownLine(first) + "'; try 'quorvane --help'.\n";
     return answer;
 }
 

@@ -4,6 +4,7 @@
 // (Source/cApplication.cpp) as Windows would: the program's instance, no previous instance, an
 // empty command line, SW_SHOWNORMAL. Its result is the exit code. Around the program run the
 // platform's own records of the run (QUORVANE_RECORD, QUORVANE_LAST_FRAME).
+#include "answer_output.h"
 #include "command_line.h"
 #include "portable/exit_codes.h"
 #include "portable/output_files.h"
@@ -30,20 +31,23 @@ constexpr portable::BackendStarter kDesktopBackend = nullptr;
 
 int main(int argc, char* argv[])
 {
+    portable::IgnoreOutputSignals();
     const portable::CommandLineAnswer answer =
         portable::AnswerCommandLine(argc, argv, portable::DocumentLocation("docs/headless.md"));
     if (!answer.run)
     {
-        std::fputs(answer.standardOutput.c_str(), stdout);
+        const bool written = portable::WriteAnswerToStandardOutput(answer.standardOutput);
         std::fputs(answer.standardError.c_str(), stderr);
         // Help that could not be written (a full disk, a closed pipe) is not a success.
-        return std::fflush(stdout) == 0 ? answer.exitCode : portable::kOutputFailedExitCode;
+        return written ? answer.exitCode : portable::kOutputFailedExitCode;
     }
-    // Every file the run writes is named, and checked, before any is made.
+    // Every file the run writes is named, and checked, before any is made; a start refused
+    // after some were made removes them again.
     std::string error;
     if (!portable::PlanRunRecordsFromSettings(error) || !portable::StartBackendFromSettings(kDesktopBackend, error) ||
         !portable::StartRunRecordsFromSettings(error))
     {
+        portable::UndoRefusedStart();
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         return portable::kRefusedExitCode;
     }

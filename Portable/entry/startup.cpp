@@ -1,6 +1,7 @@
 // Backend selection, the detached standard output and the numeric locale of the portable main.
 #include "portable/startup.h"
 
+#include "headless_script.h"
 #include "portable/backend.h"
 #include "portable/last_frame.h"
 #include "portable/output_files.h"
@@ -57,7 +58,8 @@ bool StartBackendFromSettings(BackendStarter startDesktop, std::string& error)
     }
     if (!platform.empty() && platform != "desktop")
     {
-        error = std::string(settings::kPlatform) + " must be \"headless\" or \"desktop\", not \"" + platform + "\".";
+        error = std::string(settings::kPlatform) + " must be \"headless\" or \"desktop\", not \"" +
+                headless::ShownLine(platform) + "\".";
         return false;
     }
     if (startDesktop == nullptr)
@@ -108,13 +110,20 @@ bool StartRunRecordsFromSettings(std::string& error)
     {
         KeepLastFrame(lastFrame); // its file was asked about with the others, by PlanRunRecordsFromSettings
     }
-    return true;
+    // The backend's own files last: the only output whose start can fail for want of room (the
+    // recording's header) has then started, so a refused start empties no transcript.
+    IBackend* const backend = GetBackend();
+    return backend == nullptr || backend->StartOutputs(error);
+}
+
+void IgnoreOutputSignals()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void DetachStandardOutput()
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0)
     {

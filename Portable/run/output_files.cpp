@@ -5,6 +5,9 @@
 #include "portable/write_all.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <memory>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,72 @@ namespace portable
 {
 namespace
 {
+// A folder held open for the run, so that a file written in it later goes where it was checked,
+// whatever is renamed or swapped in for the folder's name meanwhile.
+class HeldFolder
+{
+public:
+    HeldFolder() = default;
+    explicit HeldFolder(const std::string& path) : m_path(path) { Reopen(); }
+    ~HeldFolder() { Release(); }
+    HeldFolder(HeldFolder&& other) noexcept : m_path(std::move(other.m_path)), m_fd(other.m_fd) { other.m_fd = -1; }
+    HeldFolder& operator=(HeldFolder&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Release();
+            m_path = std::move(other.m_path);
+            m_fd = other.m_fd;
+            other.m_fd = -1;
+        }
+        return *this;
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    // The descriptor, opened now when the folder did not exist when it was named (the output
+    // folder, made by the run): -1 with errno set when it still cannot be opened.
+    int Descriptor()
+    {
+        if (m_fd < 0)
+        {
+            Reopen();
+        }
+        return m_fd;
+    }
+
+private:
+    // Only a handle for the calls relative to it: no right to read the folder is needed.
+    void Reopen()
+    {
+#ifdef O_PATH
+        m_fd = ::open(m_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+    }
+    void Release()
+    {
+        if (m_fd >= 0)
+        {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    std::string m_path;
+    int m_fd = -1;
+};
+
+// Where a file replaced whole is written, decided once: the folder and the name in it, with the
+// links at its name followed when it was decided and never again.
+struct ReplaceTarget
+{
+    HeldFolder folder;
+    std::string name;
+    bool loop = false; // the links at its name never reached a file: nothing can be made
+};
+
 struct Planned
 {
     PlannedFile file;
@@ -26,6 +95,7 @@ struct Planned
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
+    std::shared_ptr<ReplaceTarget> target; // outputs only
 };
 
 std::vector<Planned>& PlannedFiles()
@@ -109,6 +179,82 @@ mode_t NewFileMode()
     ::umask(mask);
     return 0666 & ~mask;
 }
+
+// Decides where a file replaced whole goes: the links at path are followed now, once.
+std::shared_ptr<ReplaceTarget> DecideTarget(const std::string& path)
+{
+    auto target = std::make_shared<ReplaceTarget>();
+    const std::string resolved = TargetOf(path);
+    target->folder = HeldFolder(FolderOf(resolved));
+    target->name = NameOf(resolved);
+    struct stat status
+    {
+    };
+    target->loop = ::lstat(resolved.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    return target;
+}
+
+// The target decided when path was named at start-up, or one decided now for a path never named.
+std::shared_ptr<ReplaceTarget> TargetFor(const std::string& path)
+{
+    for (const Planned& planned : PlannedFiles())
+    {
+        if (planned.target && planned.file.path == path)
+        {
+            return planned.target;
+        }
+    }
+    return DecideTarget(path);
+}
+
+// ".NAME.XXXXXX" for a temporary file beside name, the X different for each attempt. A name too
+// long to take the eight characters added is cut short, so that a file of any name can be replaced.
+std::string TemporaryName(const std::string& name, unsigned attempt)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static unsigned long long counter = 0;
+    unsigned long long seed = (static_cast<unsigned long long>(::getpid()) << 32) ^
+                              static_cast<unsigned long long>(std::time(nullptr)) ^
+                              (++counter * 0x9E3779B97F4A7C15ull) ^ attempt;
+    std::string temporary = "." + name.substr(0, NAME_MAX - std::strlen("..XXXXXX")) + ".";
+    for (int i = 0; i < 6; ++i)
+    {
+        temporary += kLetters[seed % (sizeof kLetters - 1)];
+        seed /= sizeof kLetters - 1;
+    }
+    return temporary;
+}
+
+// Holds back the signals that end the program from the terminal or by kill (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT) while a temporary file exists, so that one arriving then ends the program only
+// once the file is renamed into place or removed.
+class SignalsHeldBack
+{
+public:
+    SignalsHeldBack()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        {
+            sigaddset(&held, signal);
+        }
+        m_restore = ::sigprocmask(SIG_BLOCK, &held, &m_before) == 0;
+    }
+    ~SignalsHeldBack()
+    {
+        if (m_restore)
+        {
+            ::sigprocmask(SIG_SETMASK, &m_before, nullptr);
+        }
+    }
+    SignalsHeldBack(const SignalsHeldBack&) = delete;
+    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+private:
+    sigset_t m_before{};
+    bool m_restore = false;
+};
 } // namespace
 
 bool PlanFile(const PlannedFile& file, std::string& error)
@@ -116,6 +262,24 @@ bool PlanFile(const PlannedFile& file, std::string& error)
     Planned planned;
     planned.file = file;
     planned.resolved = Resolved(file.path);
+    const auto refuse = [&](const std::string& why)
+    {
+        error = "Cannot write " + file.what + " " + file.path + ": " + why + ".";
+        return false;
+    };
+    if (file.output)
+    {
+        planned.target = DecideTarget(file.path);
+        // Found now rather than at the write, which may come at the end of a long run.
+        if (planned.target->name.size() > NAME_MAX)
+        {
+            return refuse("its name is longer than the " + std::to_string(NAME_MAX) + " bytes a file's name may hold");
+        }
+        if (planned.target->loop)
+        {
+            return refuse("its links form a loop");
+        }
+    }
     struct stat status
     {
     };
@@ -123,8 +287,7 @@ bool PlanFile(const PlannedFile& file, std::string& error)
     {
         if (file.output && !S_ISREG(status.st_mode))
         {
-            error = "Cannot write " + file.what + " " + file.path + ": it is not a regular file.";
-            return false;
+            return refuse("it is not a regular file");
         }
         planned.exists = true;
         planned.device = status.st_dev;
@@ -145,52 +308,87 @@ bool PlanFile(const PlannedFile& file, std::string& error)
             return false;
         }
     }
-    PlannedFiles().push_back(planned);
+    PlannedFiles().push_back(std::move(planned));
     return true;
+}
+
+void HoldPlannedFolders()
+{
+    for (Planned& planned : PlannedFiles())
+    {
+        if (planned.target)
+        {
+            (void)planned.target->folder.Descriptor();
+        }
+    }
 }
 
 bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string& why)
 {
-    const std::string target = TargetOf(path);
-    struct stat status
-    {
-    };
-    const bool exists = ::stat(target.c_str(), &status) == 0;
-    if (exists && !S_ISREG(status.st_mode))
-    {
-        why = "it is not a regular file";
-        return false;
-    }
-    // A file that does not take writes (made read-only) is not replaced either, and a loop of
-    // links names no file to make.
-    if ((exists && ::access(target.c_str(), W_OK) != 0) || (!exists && errno == ELOOP))
+    const std::shared_ptr<ReplaceTarget> target = TargetFor(path);
+    const int folder = target->folder.Descriptor();
+    if (folder < 0)
     {
         why = std::strerror(errno);
         return false;
     }
+    const char* const name = target->name.c_str();
+    if (target->loop)
+    {
+        why = std::strerror(ELOOP); // a loop of links names no file to make
+        return false;
+    }
+    // The name as it is now, a link not followed: one put there after the target was decided is
+    // replaced itself, and no file outside what was checked is ever written.
+    struct stat status
+    {
+    };
+    const bool exists = ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool existingFile = exists && !S_ISLNK(status.st_mode);
+    if (existingFile && !S_ISREG(status.st_mode))
+    {
+        why = "it is not a regular file";
+        return false;
+    }
+    // A file that does not take writes (made read-only) is not replaced either.
+    if (existingFile && ::faccessat(folder, name, W_OK, 0) != 0)
+    {
+        why = std::strerror(errno);
+        return false;
+    }
+    const SignalsHeldBack heldBack;
     std::string temporary;
-    const int fd = MakeTemporaryBeside(target, temporary);
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temporary = TemporaryName(target->name, attempt);
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno != EEXIST)
+        {
+            break;
+        }
+    }
     if (fd < 0)
     {
         why = std::strerror(errno);
         return false;
     }
     // The permissions the file had, or a new file's; failing to set them loses nothing.
-    (void)::fchmod(fd, exists ? (status.st_mode & 07777) : NewFileMode());
+    (void)::fchmod(fd, existingFile ? (status.st_mode & 07777) : NewFileMode());
     bool written = WriteAll(fd, data, size, &why);
     if (::close(fd) != 0 && written)
     {
         why = std::strerror(errno);
         written = false;
     }
-    if (written && ::rename(temporary.c_str(), target.c_str()) != 0)
+    if (written && ::renameat(folder, temporary.c_str(), folder, name) != 0)
     {
         why = std::strerror(errno);
         written = false;
     }
     if (!written)
     {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
     }
     return written;
 }
@@ -209,6 +407,7 @@ bool CanMakeFileBeside(const std::string& path, std::string& why, const std::str
     {
         return true;
     }
+    const SignalsHeldBack heldBack;
     std::string temporary;
     const int fd = MakeTemporaryBeside(target, temporary);
     if (fd < 0)
@@ -239,7 +438,14 @@ bool PieceFile::Open(const std::string& path, std::string& why)
 {
     Close();
     // Never blocks on a FIFO (with no reader it fails); anything but a regular file is refused.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    // Made new when it can be, so that a start refused later can remove what it made.
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    const bool made = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+    {
+        fd = ::open(path.c_str(), kFlags | O_CREAT | O_TRUNC, 0666);
+    }
     if (fd < 0)
     {
         why = std::strerror(errno);
@@ -257,7 +463,71 @@ bool PieceFile::Open(const std::string& path, std::string& why)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     m_end = 0;
+    m_path = path;
+    m_made = made;
     return true;
+}
+
+int PieceFile::Duplicate() const
+{
+    if (m_fd < 0)
+    {
+        return -1;
+    }
+#ifdef __EMSCRIPTEN__
+    // Its C library duplicates a descriptor by opening the file's name again with the flags it
+    // was opened with (making and emptying it): here the name is opened for appending instead,
+    // once it is seen to be still the file held (never a FIFO, which node would wait on).
+    std::string why;
+    if (!StillAtItsName(why))
+    {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+#else
+    return ::fcntl(m_fd, F_DUPFD_CLOEXEC, 3);
+#endif
+}
+
+bool PieceFile::StillAtItsName(std::string& why) const
+{
+    if (m_path.empty())
+    {
+        return true;
+    }
+    struct stat open
+    {
+    };
+    struct stat named
+    {
+    };
+    if (m_fd >= 0 && ::fstat(m_fd, &open) != 0)
+    {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (::stat(m_path.c_str(), &named) != 0)
+    {
+        why = errno == ENOENT ? "it was removed during the run" : std::strerror(errno);
+        return false;
+    }
+    if (m_fd >= 0 && (open.st_dev != named.st_dev || open.st_ino != named.st_ino))
+    {
+        why = "another file took its name during the run";
+        return false;
+    }
+    return true;
+}
+
+void PieceFile::RemoveIfMade()
+{
+    Close();
+    if (m_made)
+    {
+        ::unlink(m_path.c_str());
+        m_made = false;
+    }
 }
 
 bool PieceFile::Append(const std::string& piece, std::string& why)

@@ -1,6 +1,7 @@
 // The session recorder: backend input as the headless script that posts it again.
 #include "portable/session_recorder.h"
 
+#include "portable/recording.h"
 #include "portable/script_vocabulary.h"
 
 #include <cstdio>
@@ -75,12 +76,25 @@ bool SessionRecorder::Start(const std::string& path, const std::vector<std::stri
     }
     if (!m_file.Append(text, why))
     {
+        m_file.RemoveIfMade();
         error = "Cannot write the recording " + path + ": " + why + ".";
         return false;
     }
     m_path = path;
     m_lines = static_cast<long>(header.size());
+    portable::AtRefusedStart([this] { m_file.RemoveIfMade(); });
+    portable::AtRunEnd([this] { CheckStillOnFile(); });
     return true;
+}
+
+void SessionRecorder::CheckStillOnFile()
+{
+    std::string why;
+    if (Recording() && !m_file.StillAtItsName(why))
+    {
+        std::fprintf(stderr, "quorvane: the recording %s is lost: %s.\n", m_path.c_str(), why.c_str());
+        NoteOutputFailure();
+    }
 }
 
 void SessionRecorder::PumpStarting(bool nothingWaiting)

@@ -107,6 +107,9 @@ const EndCase kEnds[] = {
     // A message box has no owner: the main window's close box still works while it is open.
     {"CloseBoxWhileAMessageBoxIsOpen",
      "menu ID_FILE_OPENDEBUGCONSOLE\ndown RETURN\nup RETURN\nmenu ID_HELP_HOWTO\nframes 2\nclose-main\n", 1},
+    // As editors on Windows save UTF-8: the mark is no part of the first command.
+    {"ScriptSavedWithAByteOrderMark",
+     "\xEF\xBB\xBFmenu ID_FILE_OPENDEBUGCONSOLE\ndown RETURN\nup RETURN\nframes 2\nclose\n", 1},
 };
 
 class ProgramEnd : public ::testing::TestWithParam<EndCase>

@@ -1,8 +1,9 @@
 // Every setting of the platform refused before the program starts: each bad value (a script that
-// is a folder, a FIFO or too big, an output that is not a regular file, two outputs naming one
-// file, ...) gives its one sentence and exit code 2, at once (nothing waits on a FIFO), and leaves
-// every file untouched, those that the other settings name included: nothing is made, emptied or
-// removed.
+// is a folder, a FIFO or too big, an output that is not a regular file, a name too long, links in
+// a loop, two outputs naming one file, a recording whose header finds no room, ...) gives its one
+// sentence and exit code 2, at once (nothing waits on a FIFO), and leaves every file untouched,
+// those that the other settings name included: nothing is made, emptied or removed. The same
+// table runs against the WebAssembly program in node (QUORVANE_TEST_PROGRAM).
 #include "ChildProcess.h"
 #include "ProgramRun.h"
 #include "TextFile.h"
@@ -40,17 +41,24 @@ void WriteFile(const fs::path& path, const std::string& text)
 enum class Fixture
 {
     None,
-    Folder,      // folder/, an empty folder
-    Fifo,        // fifo, a FIFO nothing reads or writes
-    BigScript,   // big.script, 9 MiB (sparse: nothing of it is ever read)
-    LongLine,    // long.script, whose second line is longer than a line may be
-    NulInLine,   // nul.script, a line with a NUL byte in it
-    HardLink,    // link.png, a second name of keep.png
-    MissingLink, // link.png, a link to new.script, which does not exist
-    OutFifo,     // out/console.txt, a FIFO
-    CaptureLast, // capture.script, capturing "shot" (out/shot.png)
-    OutIsAFile,  // plain, a regular file
+    Folder,        // folder/, an empty folder
+    Fifo,          // fifo, a FIFO nothing reads or writes
+    BigScript,     // big.script, 9 MiB (sparse: nothing of it is ever read)
+    LongLine,      // long.script, whose second line is longer than a line may be
+    NulInLine,     // nul.script, a line with a NUL byte in it
+    ControlInLine, // control.script, a line with a terminal's escape sequence and a bell in it
+    HardLink,      // link.png, a second name of keep.png
+    MissingLink,   // link.png, a link to new.script, which does not exist
+    OutFifo,       // out/console.txt, a FIFO
+    CaptureLast,   // capture.script, capturing "shot" (out/shot.png)
+    OutIsAFile,    // plain, a regular file
+    LinkLoop,      // loop.png and loop2.png, links to each other
+    Transcripts,   // out/console.txt and out/debug.txt, holding an earlier run's text
+    LongCapture,   // long-capture.script, capturing a name of 256 characters with its ".png"
 };
+
+// A file's name one byte longer than a name may be (NAME_MAX, 255).
+const std::string kLongName = std::string(252, 'n') + ".png";
 
 void Make(Fixture fixture, const fs::path& folder)
 {
@@ -75,6 +83,9 @@ void Make(Fixture fixture, const fs::path& folder)
     case Fixture::NulInLine:
         WriteFile(folder / "nul.script", std::string("frames 1\ndown A\0B\n", 18));
         return;
+    case Fixture::ControlInLine:
+        WriteFile(folder / "control.script", "frames 1\ndown A\x1B[2J\aB\n");
+        return;
     case Fixture::HardLink:
         fs::create_hard_link(folder / "keep.png", folder / "link.png");
         return;
@@ -91,6 +102,18 @@ void Make(Fixture fixture, const fs::path& folder)
     case Fixture::OutIsAFile:
         WriteFile(folder / "plain", "a file\n");
         return;
+    case Fixture::LinkLoop:
+        fs::create_symlink("loop2.png", folder / "loop.png");
+        fs::create_symlink("loop.png", folder / "loop2.png");
+        return;
+    case Fixture::Transcripts:
+        fs::create_directory(folder / "out");
+        WriteFile(folder / "out" / "console.txt", "an earlier console transcript\n");
+        WriteFile(folder / "out" / "debug.txt", "an earlier debugger output\n");
+        return;
+    case Fixture::LongCapture:
+        WriteFile(folder / "long-capture.script", "frames 2\ncapture " + kLongName.substr(0, 252) + "\n");
+        return;
     }
 }
 
@@ -98,9 +121,12 @@ void Make(Fixture fixture, const fs::path& folder)
 std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    std::error_code failure; // a link in a loop is listed, not followed
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
+         it.increment(failure))
     {
-        const std::string name = fs::relative(entry.path(), folder).string();
+        const fs::directory_entry& entry = *it;
+        const std::string name = entry.path().lexically_relative(folder).string();
         const fs::file_status status = fs::symlink_status(entry.path());
         entries[name] = fs::is_regular_file(status) ? "file: " + test_support::ReadTextFile(entry.path().string())
                                                     : "kind " + std::to_string(static_cast<int>(status.type()));
@@ -113,8 +139,11 @@ struct Case
     const char* name;
     Fixture fixture;
     std::vector<std::pair<std::string, std::string>> settings; // replacing or adding to kSettings
-    const char* says;                                          // all of standard error after "quorvane: "
+    std::string says;                                          // all of standard error after "quorvane: "
+    long fileSizeLimit = 0; // bytes any file may grow to (prlimit --fsize); 0: no limit set
 };
+
+const std::string kTooLong = ": its name is longer than the 255 bytes a file's name may hold.";
 
 const Case kCases[] = {
     {"UnknownPlatform",
@@ -216,6 +245,39 @@ const Case kCases[] = {
      {},
      "Cannot write the console transcript out/console.txt: it is not a regular file."},
     {"OutputFolderIsAFile", Fixture::OutIsAFile, {{"QUORVANE_OUT", "plain"}}, "Cannot make the output folder plain: "},
+    {"ScriptLineWithControlCharactersShowsThemEscaped",
+     Fixture::ControlInLine,
+     {{"QUORVANE_SCRIPT", "control.script"}},
+     "control.script: script line 2: not a key (a name such as RETURN, NUMPAD8, W or F10, or a code from 1 to 254): "
+     "A\\x1B[2J\\x07B: down A\\x1B[2J\\x07B"},
+    {"LastFrameNameTooLong",
+     Fixture::None,
+     {{"QUORVANE_LAST_FRAME", kLongName}},
+     "Cannot write the last frame to " + kLongName + kTooLong},
+    {"RecordingNameTooLong",
+     Fixture::None,
+     {{"QUORVANE_RECORD", kLongName}},
+     "Cannot write the recording " + kLongName + kTooLong},
+    {"CaptureNameTooLong",
+     Fixture::LongCapture,
+     {{"QUORVANE_SCRIPT", "long-capture.script"}},
+     "Cannot write the capture out/" + kLongName + kTooLong},
+    {"LastFrameLinksInALoop",
+     Fixture::LinkLoop,
+     {{"QUORVANE_LAST_FRAME", "loop.png"}},
+     "Cannot write the last frame to loop.png: its links form a loop."},
+    // The header is written before the transcripts are made or emptied, and a recording made for
+    // a start refused is removed again.
+    {"RecordingHeaderFindsNoRoom",
+     Fixture::Transcripts,
+     {{"QUORVANE_RECORD", "new.script"}},
+     "Cannot write the recording new.script: File too large.",
+     100},
+    {"RecordingHeaderFindsNoRoomInTheOutputFolderMadeForIt",
+     Fixture::None,
+     {{"QUORVANE_OUT", "made/out"}, {"QUORVANE_RECORD", "made/out/new.script"}},
+     "Cannot write the recording made/out/new.script: File too large.",
+     100},
 };
 
 class Refused : public ::testing::TestWithParam<Case>
@@ -236,7 +298,11 @@ TEST_P(Refused, SaysWhyExitsWith2AndTouchesNoFile)
     const std::map<std::string, std::string> before = Snapshot(folder);
 
     harness::LaunchOptions launch;
-    launch.command = {test_support::ProgramPath()};
+    launch.command = test_support::ProgramCommand();
+    if (each.fileSizeLimit > 0)
+    {
+        launch.command.insert(launch.command.begin(), {"prlimit", "--fsize=" + std::to_string(each.fileSizeLimit)});
+    }
     launch.folder = folder.string();
     launch.errorPath = (root / "stderr.txt").string();
     std::map<std::string, std::string> settings = kSettings;

@@ -83,6 +83,11 @@ public:
     virtual void MessageBoxOpened(const MessageBoxInfo&) {}
     virtual void MessageBoxClosed(HWND /*box*/) {}
 
+    // Makes the backend's own output files, the last step of the start: called once the
+    // platform's records have started, so that a start refused before makes and empties none.
+    // False with one sentence in error; the start is then refused.
+    virtual bool StartOutputs(std::string& /*error*/) { return true; }
+
     // -1 when no console can be shown.
     virtual int OpenConsole() = 0;
     virtual void ConsoleTitleChanged(const std::string&) {}

@@ -6,7 +6,12 @@
 //   regular file (a FIFO, a device or a folder is never opened), and two settings never name
 //   one file.
 // - A file written at once (a PNG) goes to a temporary file beside it and replaces it only when
-//   it is whole: a failed write leaves what was there before.
+//   it is whole: a failed write leaves what was there before. Where it goes is decided when it is
+//   named: its folder is held open from then on and the links at its name are followed then and
+//   never again, so a link or folder swapped in during the run never sends it elsewhere. No
+//   temporary file outlives the write, not even when an interrupt or a kill arrives during it.
+// - A file written as the run goes must still be at its name when the run ends: one removed or
+//   replaced during the run has lost what was written to it, and that is a failure.
 // - A file written as the run goes (the recording, the debugger output) is written a whole piece
 //   (a line) at a time, and a piece cut short is cut back off, so the file always ends with the
 //   last whole piece.
@@ -31,15 +36,21 @@ struct PlannedFile
 };
 
 // Notes a file the run will use. False with one sentence in error when it is an output that
-// exists and is not a regular file, or when it and a file noted before name the same file (the
-// same path once links and ".." are resolved, or the same device and inode) and either is an
-// output. Nothing is made or opened.
+// exists and is not a regular file, whose name is longer than a file's name may be, or whose
+// links loop; or when it and a file noted before name the same file (the same path once links
+// and ".." are resolved, or the same device and inode) and either is an output. Nothing is made;
+// the folder of an output is held open for ReplaceFile.
 bool PlanFile(const PlannedFile& file, std::string& error);
+
+// Holds the folders of the outputs noted so far that did not exist when they were named (the
+// output folder the run makes), now that they do.
+void HoldPlannedFolders();
 
 // ---- written at once ---------------------------------------------------------------------------
 
 // Writes size bytes as the file path through a temporary file beside it (the folder of the file
-// a link names), renamed over it once written and closed. The file keeps its permissions when it
+// a link names, as decided when path was named by PlanFile, or now for a path never named),
+// renamed over it once written and closed. The file keeps its permissions when it
 // exists. False, with the reason in why, when the target is not a regular file, does not take
 // writes (a read-only file is not replaced) or the write fails; what was at path is then left
 // as it was.
@@ -70,6 +81,14 @@ public:
     // writing or is not a regular file (a FIFO is never waited on).
     bool Open(const std::string& path, std::string& why);
     bool IsOpen() const { return m_fd >= 0; }
+    // A second descriptor on the open file (sharing its offset and flags), the caller's to close;
+    // -1 when closed or none is left.
+    int Duplicate() const;
+    // Whether the file opened is still the one at its path; false with the reason in why when it
+    // was removed or another file took its name, so that what was written to it is lost.
+    bool StillAtItsName(std::string& why) const;
+    // Closes the file, and removes it if Open made it (a start refused after it).
+    void RemoveIfMade();
     // The bytes on file: the whole pieces appended since Open.
     size_t Size() const { return static_cast<size_t>(m_end); }
     // Appends piece with one write. False, with the reason in why, when it did not reach the file
@@ -80,6 +99,8 @@ public:
 private:
     int m_fd = -1;
     off_t m_end = 0; // where the last whole piece ends
+    std::string m_path;
+    bool m_made = false; // Open made the file: it did not exist
 };
 
 // ---- how the run ends --------------------------------------------------------------------------

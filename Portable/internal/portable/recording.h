@@ -18,4 +18,10 @@ bool StartSessionRecording(const std::string& path, const std::vector<std::strin
 // calls EndRun after WinMain returns, and the console's close box before it ends the process.
 void AtRunEnd(std::function<void()> action);
 void EndRun();
+
+// Actions that undo what a start made (a file or folder made for an output) when a later step of
+// the start refuses it, so that a refused run leaves no file made: UndoRefusedStart runs each
+// once, the last added first; the portable main calls it before it ends with the refusal.
+void AtRefusedStart(std::function<void()> action);
+void UndoRefusedStart();
 } // namespace portable

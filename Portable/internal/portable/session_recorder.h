@@ -119,6 +119,8 @@ private:
         std::string text;
     };
 
+    // At run end: a recording removed or replaced during the run is lost, and that is a failure.
+    void CheckStillOnFile();
     void Command(const std::string& line);
     void LeftOut(const std::string& what);
     void WriteLine(const std::string& line);

@@ -26,14 +26,19 @@ bool PlanRunRecordsFromSettings(std::string& error);
 // The platform's own records of a run, from the settings, once the backend has started:
 // QUORVANE_RECORD=FILE writes the session to FILE as a headless script (recording.h), and
 // QUORVANE_LAST_FRAME=FILE writes the last presented frame to FILE as a PNG file when the run
-// ends (last_frame.h). False with one plain sentence in error when the recording cannot be
-// opened; the last frame's file was already asked about by PlanRunRecordsFromSettings.
+// ends (last_frame.h); then the backend's own output files (IBackend::StartOutputs). False with
+// one plain sentence in error when the recording or a backend's file cannot be written (the
+// caller then undoes what was made: UndoRefusedStart, recording.h); the last frame's file was
+// already asked about by PlanRunRecordsFromSettings.
 bool StartRunRecordsFromSettings(std::string& error);
 
+// Broken pipes are ignored, so that writing to a pipe or console that went away is an error,
+// never a signal; so is a write beyond the file size limit (ulimit -f), which then fails as a
+// full disk does. Called first of all, before the first write of any kind (the help included).
+void IgnoreOutputSignals();
+
 // A Windows GUI program has no standard output: descriptor 1 is pointed at /dev/null until the
-// program attaches a console (win32_console.h). Broken pipes are ignored, so that writing to a
-// console that went away is an error, never a signal; so is a write beyond the file size limit
-// (ulimit -f), which then fails as a full disk does.
+// program attaches a console (win32_console.h).
 void DetachStandardOutput();
 
 // Numbers read and print with '.' whatever the user's locale and whatever a backend's start-up

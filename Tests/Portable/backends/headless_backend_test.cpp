@@ -6,15 +6,20 @@
 
 #include "portable/backend.h"
 #include "portable/headless_presenter.h"
+#include "portable/output_files.h"
 #include "portable/png_file.h"
+#include "portable/recording.h"
 #include "portable/win32_api.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -29,6 +34,21 @@ struct Run
     bool consoleOpen = false;
 };
 Run g_run;
+// Called at the start of each frame with its number: where a test changes the files under the
+// running program, at a point it knows.
+std::function<void(int frame)> g_atFrame;
+
+// change runs at the start of frame `at`.
+void AtFrame(int at, std::function<void()> change)
+{
+    g_atFrame = [at, change = std::move(change)](int frame)
+    {
+        if (frame == at)
+        {
+            change();
+        }
+    };
+}
 
 void Log(const std::string& line)
 {
@@ -81,6 +101,10 @@ LRESULT CALLBACK ProgramProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 void Frame(HWND window)
 {
     ++g_run.frames;
+    if (g_atFrame)
+    {
+        g_atFrame(g_run.frames);
+    }
     if (g_run.consoleOpen)
     {
         std::printf("frame %d\n", g_run.frames);
@@ -118,9 +142,16 @@ void RunProgram()
 class Headless : public ::testing::Test
 {
 protected:
+    // The test's name as one file name (a parameterised test's has a '/').
+    static std::string TestName()
+    {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
     void SetUp() override
     {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string name = TestName();
         out = std::filesystem::path(::testing::TempDir()) / ("headless_" + name);
         std::filesystem::remove_all(out);
         ::setenv("QUORVANE_OUT", out.c_str(), 1);
@@ -145,16 +176,24 @@ protected:
     }
     void Script(const std::string& text)
     {
-        const std::filesystem::path path =
-            std::filesystem::path(::testing::TempDir()) /
-            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".script");
+        const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / (TestName() + ".script");
         std::ofstream(path) << text;
         ::setenv("QUORVANE_SCRIPT", path.c_str(), 1);
     }
+    // A file beside the output folder that no output may reach, removed if an earlier run left it.
+    std::filesystem::path Victim(const std::string& suffix) const
+    {
+        const std::filesystem::path victim = out.parent_path() / (out.filename().string() + "-victim" + suffix);
+        std::filesystem::remove(victim);
+        return victim;
+    }
+    // As the portable main starts it: the backend, then its output files.
     void Start()
     {
         std::string error;
-        ASSERT_NE(portable::StartHeadlessBackend(error), nullptr) << error;
+        portable::IBackend* const backend = portable::StartHeadlessBackend(error);
+        ASSERT_NE(backend, nullptr) << error;
+        ASSERT_TRUE(backend->StartOutputs(error)) << error;
     }
 
     std::filesystem::path out;
@@ -300,5 +339,111 @@ TEST_F(Headless, TheConsolesCloseBoxEndsTheProgramAtOnce)
         },
         ::testing::ExitedWithCode(58), "^$");
     EXPECT_EQ(ReadTextFile(out / "console.txt"), "frame 1\n") << "printed before the close box was used";
+}
+// Files changed under the running program, each at a known frame: the console's transcript
+// replaced by a FIFO, a link out of the folder or a folder before the console opens, or the
+// whole output folder removed. The console writes to the transcript it made at the start and
+// never opens its name again (nothing waits, nothing is written outside the folder), and a
+// transcript no longer at its name when the run ends is a failure (exit code 1).
+struct Swap
+{
+    const char* name;
+    std::function<void(const std::filesystem::path& out)> change;
+};
+
+class TranscriptSwapped : public Headless, public ::testing::WithParamInterface<Swap>
+{
+};
+
+TEST_P(TranscriptSwapped, NothingIsOpenedByItsNameAgainAndTheLossIsAFailure)
+{
+    namespace fs = std::filesystem;
+    Script("frames 3\nmenu 40002\nframes 3\n");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const fs::path victim = Victim("");
+    AtFrame(2,
+            [&]
+            {
+                fs::remove(out / "console.txt");
+                GetParam().change(out);
+            });
+    RunAndRestore();
+    portable::EndRun();
+    EXPECT_EQ(portable::ExitCodeAfterOutputs(0), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(victim))) << "written outside the output folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headless, TranscriptSwapped,
+    ::testing::Values(
+        Swap{"Fifo",
+             [](const std::filesystem::path& out) { ASSERT_EQ(::mkfifo((out / "console.txt").c_str(), 0666), 0); }},
+        Swap{"LinkOutOfTheFolder", [](const std::filesystem::path& out)
+             { std::filesystem::create_symlink("../" + out.filename().string() + "-victim", out / "console.txt"); }},
+        Swap{"Folder",
+             [](const std::filesystem::path& out) { std::filesystem::create_directory(out / "console.txt"); }},
+        Swap{"FolderRemoved", [](const std::filesystem::path& out) { std::filesystem::remove_all(out); }}),
+    [](const ::testing::TestParamInfo<Swap>& info) { return info.param.name; });
+
+TEST_F(Headless, ARunWhoseTranscriptsStayWhereTheyWereEndsWell)
+{
+    Script("menu 40002\nframes 2\n");
+    Start();
+    RunAndRestore();
+    portable::EndRun();
+    EXPECT_EQ(portable::ExitCodeAfterOutputs(0), 0);
+    EXPECT_EQ(ReadTextFile(out / "console.txt"), "frame 1\nframe 2\nframe 3\n");
+}
+
+// A link put at a capture's name during the run is not followed: the capture replaces the link,
+// and the file it named, outside the output folder, is never made.
+TEST_F(Headless, ALinkPutAtACapturesNameIsReplacedNotFollowed)
+{
+    namespace fs = std::filesystem;
+    Script("frames 3\ncapture last\n");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const fs::path victim = Victim(".png");
+    AtFrame(2, [&] { fs::create_symlink(victim, out / "last.png"); });
+    RunAndRestore();
+    EXPECT_FALSE(fs::exists(victim));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / "last.png")));
+    portable::Image32 image;
+    std::string error;
+    EXPECT_TRUE(portable::ReadPng((out / "last.png").string(), &image, &error)) << error;
+}
+
+// The recording removed, or replaced by another file, while the program runs: what it held is
+// lost, and the run says so and ends with 1.
+TEST_F(Headless, ARecordingRemovedOrReplacedDuringTheRunIsAFailure)
+{
+    namespace fs = std::filesystem;
+    for (const bool replaced : {false, true})
+    {
+        EXPECT_EXIT(
+            {
+                Script("frames 4\n");
+                Start();
+                const fs::path recording = out / "session.script";
+                std::string error;
+                if (!portable::StartSessionRecording(recording.string(), {"a header"}, error))
+                {
+                    std::fprintf(stderr, "%s\n", error.c_str());
+                    std::_Exit(3);
+                }
+                AtFrame(2,
+                        [&]
+                        {
+                            fs::remove(recording);
+                            if (replaced)
+                            {
+                                std::ofstream(recording) << "another file\n";
+                            }
+                        });
+                RunProgram();
+                portable::EndRun();
+                std::_Exit(portable::ExitCodeAfterOutputs(0));
+            },
+            ::testing::ExitedWithCode(1), "the recording .*session.script is lost");
+    }
 }
 } // namespace

@@ -216,4 +216,92 @@ TEST(ReplaceFile, AFileWithTheLongestNameIsWrittenAndReplaced)
     EXPECT_EQ(Contents(path), "second");
     EXPECT_EQ(Names(folder), std::vector<std::string>{path.filename().string()});
 }
+// Where a file replaced at once goes is decided when it is named: a link put at its name later is
+// replaced, not followed, and a folder put in the place of its folder is not written to. Nothing
+// outside what was checked is ever made.
+TEST(ReplaceFile, WhatIsPutInThePlaceOfANamedFileOrItsFolderLaterIsNotFollowed)
+{
+    const fs::path root = FreshFolder("decided");
+    fs::create_directories(root / "out");
+    fs::create_directories(root / "elsewhere");
+    const std::string atName = (root / "out" / "link.png").string();
+    const std::string inFolder = (root / "out" / "moved.png").string();
+    std::string error;
+    ASSERT_TRUE(portable::PlanFile({"a capture", "the capture", atName}, error)) << error;
+    ASSERT_TRUE(portable::PlanFile({"another capture", "the capture", inFolder}, error)) << error;
+
+    fs::create_symlink(root / "victim.png", atName);
+    std::string why;
+    ASSERT_TRUE(portable::ReplaceFile(atName, "new", 3, why)) << why;
+    EXPECT_FALSE(fs::exists(root / "victim.png"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(atName)));
+    EXPECT_EQ(Contents(atName), "new");
+
+    fs::rename(root / "out", root / "out-moved");
+    fs::create_directory_symlink(root / "elsewhere", root / "out");
+    ASSERT_TRUE(portable::ReplaceFile(inFolder, "new", 3, why)) << why;
+    EXPECT_TRUE(Names(root / "elsewhere").empty()) << "written through the folder put in the place of the one named";
+    EXPECT_EQ(Contents(root / "out-moved" / "moved.png"), "new");
+}
+
+// A file opened afresh as NAME in a fresh folder; its path.
+fs::path OpenFresh(portable::PieceFile& file, const std::string& folder, const std::string& name)
+{
+    const fs::path path = FreshFolder(folder) / name;
+    std::string why;
+    EXPECT_TRUE(file.Open(path.string(), why)) << why;
+    return path;
+}
+
+// A file written as the run goes knows when it is no longer at its name: removed, or another
+// file put there, what was written to it is lost.
+TEST(PieceFile, AFileRemovedOrReplacedIsNoLongerAtItsName)
+{
+    portable::PieceFile file;
+    const fs::path path = OpenFresh(file, "still-at-its-name", "recording.script");
+    std::string why;
+    ASSERT_TRUE(file.Append("a line\n", why)) << why;
+    EXPECT_TRUE(file.StillAtItsName(why)) << why;
+
+    fs::remove(path);
+    EXPECT_FALSE(file.StillAtItsName(why));
+    EXPECT_EQ(why, "it was removed during the run");
+
+    std::ofstream(path) << "another file\n";
+    EXPECT_FALSE(file.StillAtItsName(why));
+    EXPECT_EQ(why, "another file took its name during the run");
+}
+
+// A start refused after its files were opened removes those it made, and only those.
+TEST(PieceFile, OnlyAFileThatOpenMadeIsRemovedAgain)
+{
+    const fs::path folder = FreshFolder("remove-if-made");
+    std::ofstream(folder / "earlier.txt") << "an earlier transcript\n";
+    portable::PieceFile made;
+    portable::PieceFile earlier;
+    std::string why;
+    ASSERT_TRUE(made.Open((folder / "new.txt").string(), why)) << why;
+    ASSERT_TRUE(earlier.Open((folder / "earlier.txt").string(), why)) << why;
+    made.RemoveIfMade();
+    earlier.RemoveIfMade();
+    EXPECT_FALSE(fs::exists(folder / "new.txt"));
+    EXPECT_TRUE(fs::exists(folder / "earlier.txt"));
+    EXPECT_FALSE(made.IsOpen());
+}
+
+// Appends through a second descriptor reach the one file opened, whatever is at its name now.
+TEST(PieceFile, ASecondDescriptorWritesToTheFileOpenedNotToItsName)
+{
+    portable::PieceFile file;
+    const fs::path path = OpenFresh(file, "duplicate", "console.txt");
+    const fs::path folder = path.parent_path();
+    ASSERT_TRUE(file.IsOpen());
+    fs::rename(path, folder / "moved.txt");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    const int fd = file.Duplicate();
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_EQ(::write(fd, "text\n", 5), 5);
+    ::close(fd);
+    EXPECT_EQ(Contents(folder / "moved.txt"), "text\n");
+}
 } // namespace
