@@ -119,16 +119,19 @@ start_desktop() {
 # WAYLAND_SOCKET_NAME; programs started with wayland_env run on it, without a DISPLAY of their
 # own. WAYLAND_BACKEND=headless-backend.so gives a compositor with no input devices instead;
 # WAYLAND_SCALE=2 an output of scale 2 (a HiDPI screen), whose X window is twice as large, so the
-# X server's screen must have room for it (DESKTOP_SCREEN).
+# X server's screen must have room for it (DESKTOP_SCREEN); WAYLAND_SHELL=kiosk-shell.so weston's
+# kiosk shell (every window fullscreen) in place of the desktop one, and WAYLAND_OUTPUT=WxH another
+# size of output than 1260x1000.
 start_wayland() {
     command -v weston >/dev/null || fail "weston is missing: install the packages of tools/deps/desktop.txt"
     start_xserver
     local runtime backend=${WAYLAND_BACKEND:-x11-backend.so} scale=${WAYLAND_SCALE:-1}
+    local shell=${WAYLAND_SHELL:-desktop-shell.so} output=${WAYLAND_OUTPUT:-1260x1000}
     # In the temporary folder, not under OUTPUT_DIR: a socket's path has room for 107 bytes only.
     runtime_dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wayland.XXXXXX") || fail "no folder for weston's socket"
     runtime=$runtime_dir
     WAYLAND_SOCKET_NAME=quorvane-$$
-    XDG_RUNTIME_DIR=$runtime weston --backend="$backend" --shell=desktop-shell.so --width=1260 --height=1000 \
+    XDG_RUNTIME_DIR=$runtime weston --backend="$backend" --shell="$shell" --width="${output%x*}" --height="${output#*x}" \
         --scale="$scale" --socket="$WAYLAND_SOCKET_NAME" --idle-time=0 >"$OUTPUT_DIR/weston.txt" 2>&1 &
     wm_pid=$!
     wait_until 20 "[ -S '$runtime/$WAYLAND_SOCKET_NAME' ]" || fail "weston did not start"
@@ -342,6 +345,31 @@ expect_eventually() {
 
 # Waits until the scene in BOX stops changing (two shots 0.3 s apart agree), at most SECONDS;
 # prints the path of the last shot, kept under NAME.  settle NAME BOX [SECONDS]
+# Lowers the start point (K held), so that the chain leaves the X axis, then turns and raises the
+# camera a little (D, R), so that the red X axis runs slanted across many rows and columns: a
+# scale that drops rows or columns breaks it. Keys go to the focused window.
+slant_the_axes() {
+    local key seconds
+    for key in k:1 d:0.25 r:0.25; do
+        seconds=${key#*:}
+        xdotool keydown "${key%%:*}"
+        sleep "$seconds"
+        xdotool keyup "${key%%:*}"
+    done
+}
+
+# Every red and green pixel of frame $3 (the axes' one-pixel lines) is shown in shot $1's
+# client area $2, the frame squashed or stretched into it; at least 100 of each.
+check_lines_kept() {
+    local class missing total
+    for class in red green; do
+        read -r missing total <<<"$("${probe[@]}" lines-kept "$1" "$2" "$3" $class)"
+        log "$class line pixels of the frame: $total, not shown on the screen: $missing"
+        [ "${total:-0}" -ge 100 ] || fail "the last frame has only ${total:-no} $class line pixels"
+        [ "${missing:-1}" -eq 0 ] || fail "$missing of the $total $class line pixels are lost on the screen"
+    done
+}
+
 settle() {
     local name=$1 box=$2 seconds=${3:-10}
     local deadline=$((SECONDS + seconds)) previous="$OUTPUT_DIR/settle-a.png" current="$OUTPUT_DIR/settle-b.png"

@@ -14,10 +14,17 @@ onto the screenshot through the client rectangle.
   probe.py colour-count SHOT R G B      how many pixels of the shot have exactly that colour
   probe.py frame-mismatch SHOT CLIENT FRAME
                                         how many pixels of the client area differ from the
-                                        frame (a PNG of the back buffer) scaled into it with
-                                        the nearest pixel (the frame pixel under the centre of
-                                        a neighbouring screen pixel is accepted too: cairo may
-                                        round a centre the other way)
+                                        frame (a PNG of the back buffer) scaled into it by area
+                                        averaging (nearest sampling at a whole multiple), to
+                                        the colour
+  probe.py lines-kept SHOT CLIENT FRAME CLASS
+                                        "MISSING TOTAL": of the TOTAL pixels of CLASS in the
+                                        frame (a line's), how many no screen pixel covering them
+                                        shows with at least 40 % of its colour over the
+                                        background: a line lost or broken by the scale
+  probe.py glyph-groups SHOT X0 Y0 X1 Y1
+                                        how many groups of columns with dark pixels (glyphs,
+                                        a title bar's buttons) lie in the box, x1 and y1 excluded
   probe.py scene SHOT                   where the scene's background lies in the shot: the
                                         bounding box of its pixels, "x y w h" (the client area
                                         of a window that shows the program's frames)
@@ -227,34 +234,114 @@ def dialog_text(image, x, y, w, h):
     return lines
 
 
+WHOLE = 1 << 16
+
+
+def area_taps(source, target):
+    """For each of `target` screen pixels along an axis, the first of the `source` frame pixels it
+    covers and their weights (in a whole of WHOLE): each frame pixel weighted by how much of the
+    screen pixel it covers, the rounding's remainder given to the largest share, as the program
+    scales (Portable/backends/gtk_frame_scale.cpp). At a whole multiple, one frame pixel each."""
+    taps = []
+    for t in range(target):
+        begin, end = t * source, t * source + source
+        first, last = begin // target, min((end - 1) // target, source - 1)
+        weights = [(min(end, (s + 1) * target) - max(begin, s * target)) * WHOLE // source
+                   for s in range(first, last + 1)]
+        weights[weights.index(max(weights))] += WHOLE - sum(weights)
+        taps.append((first, weights))
+    return taps
+
+
 def frame_mismatch(shot, client, frame):
-    """How many client pixels are not the frame pixel under their centre, or the one under the
-    centre of a neighbouring screen pixel (cairo may round a centre the other way): at a
-    near-1:1 scale a frame row or column either side, at scale 2 no more than half a frame pixel."""
+    """How many client pixels are not the frame scaled into the client area by area averaging."""
     cx, cy, cw, ch = client
+    across, down = area_taps(frame.width, cw), area_taps(frame.height, ch)
+    half = 1 << 31
+    across_rows = {}  # frame row -> its channels scaled across: 3 sums a screen pixel
 
-    def centres(target, source):
-        return [min((2 * t + 1) * source // (2 * target), source - 1) for t in range(target)]
+    def scaled_across(row_index):
+        if row_index not in across_rows:
+            row = frame.span(row_index, 0, frame.width)
+            sums = []
+            for first, weights in across:
+                if len(weights) == 1:
+                    i = 3 * first
+                    sums += (row[i] * WHOLE, row[i + 1] * WHOLE, row[i + 2] * WHOLE)
+                    continue
+                r = g = b = 0
+                for n, w in enumerate(weights):
+                    i = 3 * (first + n)
+                    r += w * row[i]
+                    g += w * row[i + 1]
+                    b += w * row[i + 2]
+                sums += (r, g, b)
+            across_rows[row_index] = sums
+        return across_rows[row_index]
 
-    def near_centres(exact, t):
-        return {exact[n] for n in (t - 1, t, t + 1) if 0 <= n < len(exact)}
-
-    exact_columns, exact_rows = centres(cw, frame.width), centres(ch, frame.height)
-    scaled_rows = {}  # frame row -> the row scaled to the client's width with the exact centres
     mismatched = 0
     for yy in range(ch):
-        exact_y = exact_rows[yy]
-        if exact_y not in scaled_rows:
-            row = frame.span(exact_y, 0, frame.width)
-            scaled_rows[exact_y] = b"".join(row[3 * c:3 * c + 3] for c in exact_columns)
-        if shot.span(cy + yy, cx, cx + cw) == scaled_rows[exact_y]:
-            continue  # the whole row is the frame's, exactly
-        rows = near_centres(exact_rows, yy)
-        for xx in range(cw):
-            seen = shot.rgb(cx + xx, cy + yy)
-            if not any(frame.rgb(c, r) == seen for r in rows for c in near_centres(exact_columns, xx)):
-                mismatched += 1
+        first, weights = down[yy]
+        if len(weights) == 1:
+            expected = bytes(min((v * WHOLE + half) >> 32, 255) for v in scaled_across(first))
+        else:
+            rows = [scaled_across(first + n) for n in range(len(weights))]
+            expected = bytes(min((sum(w * row[k] for w, row in zip(weights, rows)) + half) >> 32, 255)
+                             for k in range(3 * cw))
+        seen = shot.span(cy + yy, cx, cx + cw)
+        if seen != expected:
+            mismatched += sum(1 for xx in range(cw) if seen[3 * xx:3 * xx + 3] != expected[3 * xx:3 * xx + 3])
     return mismatched
+
+
+def lines_kept(shot, client, frame, name):
+    """How many of the frame's pixels of colour class `name` (a line's) are shown by none of the
+    screen pixels that cover them: each must have one holding at least 40 % of its colour over the
+    scene's background (the line's colour itself, or its blend with a neighbour). Prints that and
+    how many there are."""
+    cx, cy, cw, ch = client
+    across, down = area_taps(frame.width, cw), area_taps(frame.height, ch)
+
+    def covering(taps, source):
+        """For each frame pixel along an axis, the screen pixels that cover it."""
+        cover = [[] for _ in range(source)]
+        for t, (first, weights) in enumerate(taps):
+            for s in range(first, first + len(weights)):
+                cover[s].append(t)
+        return cover
+
+    columns, rows = covering(across, frame.width), covering(down, frame.height)
+    missing = total = 0
+    for y in range(frame.height):
+        for x in range(frame.width):
+            colour = frame.rgb(x, y)
+            if not classify(colour, name):
+                continue
+            total += 1
+            line = [c - b for c, b in zip(colour, BACKGROUND)]
+            length = sum(v * v for v in line)
+            shown = False
+            for sy in rows[y]:
+                for sx in columns[x]:
+                    seen = shot.rgb(cx + sx, cy + sy)
+                    if seen is not None and sum((c - b) * v for c, b, v in zip(seen, BACKGROUND, line)) >= 0.4 * length:
+                        shown = True
+            missing += 0 if shown else 1
+    return missing, total
+
+
+def glyph_groups(image, x0, y0, x1, y1):
+    """How many groups of columns with dark pixels (glyphs, icons) lie in the box, groups parted
+    by at least 4 clear columns."""
+    groups, clear = 0, 4
+    for xx in range(x0, x1):
+        if any(dark(image.rgb(xx, yy)) for yy in range(y0, y1)):
+            if clear >= 4:
+                groups += 1
+            clear = 0
+        else:
+            clear += 1
+    return groups
 
 
 def main(argv):
@@ -291,6 +378,12 @@ def main(argv):
         shot, frame = Image(argv[2]), Image(argv[4])
         cx, cy, cw, ch = ints(argv[3])
         print(frame_mismatch(shot, (cx, cy, cw, ch), frame))
+    elif command == "lines-kept":
+        shot, frame = Image(argv[2]), Image(argv[4])
+        print("%d %d" % lines_kept(shot, ints(argv[3]), frame, argv[5]))
+    elif command == "glyph-groups":
+        image = Image(argv[2])
+        print(glyph_groups(image, *(int(v) for v in argv[3:7])))
     elif command == "scene":
         image = Image(argv[2])
         print("%d %d %d %d" % scene_rect(image))

@@ -4,7 +4,8 @@
 #            README, LICENSE and docs/ under share/doc/quorvane/; packaged as a .deb whose Depends
 #            dpkg-shlibdeps works out from the linked libraries, with Debian's copyright file
 #            and changelog added (cmake/debian/)
-#   Windows  quorvane.exe and README.txt (what it needs, how to use it), packaged as a .zip
+#   Windows  quorvane.exe, README.txt (what it needs, how to use it) and LICENSE.txt (the
+#            MIT notice that goes with every copy), packaged as a .zip
 set(CPACK_PACKAGE_NAME quorvane)
 set(CPACK_PACKAGE_VENDOR "Orlenby")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
@@ -16,7 +17,8 @@ if(WIN32)
     install(TARGETS quorvane RUNTIME DESTINATION .)
     # Notepad-friendly line ends; the version comes from project().
     configure_file(${PROJECT_SOURCE_DIR}/Windows/README.txt.in ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE WIN32)
-    install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
+    install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME quorvane-${PROJECT_VERSION}-windows-x64)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

@@ -11,7 +11,7 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET GLOBAL gtk+-3.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 # The frames' sub-surface on a Wayland display (gtk_wayland_surface.cpp) talks to the compositor
 # itself; GTK 3's development package brings the library.
-pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET GLOBAL wayland-client)
 find_package(Threads REQUIRED)
 
 file(GLOB portable_backend_gtk_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/gtk_*.cpp)
@@ -24,3 +24,9 @@ target_compile_definitions(portable_backend_gtk INTERFACE QUORVANE_HAVE_DESKTOP_
 # Deprecated GTK, GDK and GLib calls do not compile in the backend.
 target_compile_definitions(portable_backend_gtk PRIVATE GTK_DISABLE_DEPRECATED GDK_DISABLE_DEPRECATED
     G_DISABLE_DEPRECATED)
+# The frame's scale into the client area runs over every changed screen pixel of every frame: its
+# loops are left to the compiler's vectoriser (bench/bench_frame_scale.cpp) in every build but
+# the debugging ones.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/gtk_frame_scale.cpp PROPERTIES COMPILE_OPTIONS -O3)
+endif()

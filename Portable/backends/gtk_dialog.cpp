@@ -253,6 +253,12 @@ DialogWindow::~DialogWindow()
 void DialogWindow::Show()
 {
     gtk_widget_show_all(GTK_WIDGET(m_window));
+    // The keyboard starts on the template's first tab stop, where Windows' dialog manager puts
+    // it when the dialog procedure sets no focus of its own (New Chain: OK, not an edit).
+    if (!m_tabOrder.empty())
+    {
+        gtk_widget_grab_focus(m_tabOrder.front());
+    }
     gtk_window_present(m_window);
 }
 

@@ -82,6 +82,7 @@ bool StartGtk()
             return false;
         }
         g_heldKeysRepeatAsPresses = AskForDetectableAutoRepeat();
+        WatchForLostDisplay();
         return true;
     }();
     return started;

@@ -7,10 +7,22 @@
 //
 // Win32 sizes are outer sizes. The window manager's frame is known only once the window is on
 // screen (_NET_FRAME_EXTENTS), so the client area is sized again then, to keep the outer size.
+// On Wayland the compositor draws no frame: GTK draws the caption itself, as a title bar of ours
+// (so that its height is known and it shows the minimise box the window asks for, whatever
+// layout the desktop's settings give), and the outer size is the title bar, the menu bar and the
+// client area.
+//
+// On an output smaller than the window (a kiosk shell's, a small screen), a Wayland compositor
+// gives the window a size of its own. The window then takes that size, its client area what is
+// left, and the frames are scaled into it like any other client area; insisting on the fixed
+// size would break the protocol and end the program.
 #include "gtk_parts.h"
 #include "gtk_probe.h"
 
 #include <algorithm>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 namespace portable::gtk
 {
@@ -25,11 +37,49 @@ void RealizeWithFixedFrame(GtkWindow* window, bool minimizeBox)
         gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE | (minimizeBox ? GDK_FUNC_MINIMIZE : 0)));
 }
 
+namespace
+{
+bool DrawsOwnCaption(GtkWidget* window)
+{
+#ifdef GDK_WINDOWING_WAYLAND
+    return GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(window));
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+// The work area of the monitor the window opens on (the primary one, else the first); empty when
+// there is none.
+GdkRectangle WorkArea(GtkWidget* window)
+{
+    GdkRectangle area{0, 0, 0, 0};
+    GdkDisplay* display = gtk_widget_get_display(window);
+    GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (monitor == nullptr && display != nullptr && gdk_display_get_n_monitors(display) > 0)
+    {
+        monitor = gdk_display_get_monitor(display, 0);
+    }
+    if (monitor != nullptr)
+    {
+        gdk_monitor_get_workarea(monitor, &area);
+    }
+    return area;
+}
+
+// Whether a window of that outer size fits the work area (when it is known).
+bool Fits(GtkWidget* window, int width, int height)
+{
+    const GdkRectangle area = WorkArea(window);
+    return area.width <= 0 || area.height <= 0 || (width <= area.width && height <= area.height);
+}
+} // namespace
+
 MainWindow::MainWindow(HWND window, const Host& host) : m_hwnd(window), m_host(host) {}
 
 MainWindow::~MainWindow()
 {
-    m_frameSurface.reset();
+    m_sink.reset();
     if (m_window != nullptr)
     {
         gtk_widget_destroy(GTK_WIDGET(m_window));
@@ -45,6 +95,18 @@ void MainWindow::Create(const std::string& title, int outerWidth, int outerHeigh
     gtk_window_set_title(m_window, title.c_str());
     gtk_window_set_resizable(m_window, FALSE);
     gtk_window_set_type_hint(m_window, GDK_WINDOW_TYPE_HINT_NORMAL);
+    const bool ownCaption = DrawsOwnCaption(GTK_WIDGET(m_window));
+    if (ownCaption)
+    {
+        m_titleBar = gtk_header_bar_new();
+        gtk_header_bar_set_title(GTK_HEADER_BAR(m_titleBar), title.c_str());
+        gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(m_titleBar), TRUE);
+        // As a Win32 caption: the system menu's place on the left, the boxes on the right.
+        gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(m_titleBar),
+                                             minimizeBox ? "menu:minimize,close" : "menu:close");
+        gtk_window_set_titlebar(m_window, m_titleBar);
+        g_signal_connect(m_titleBar, "size-allocate", G_CALLBACK(OnTitleBarAllocated), this);
+    }
 
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     if (menu != nullptr && !menu->items.empty())
@@ -63,24 +125,48 @@ void MainWindow::Create(const std::string& title, int outerWidth, int outerHeigh
     g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
     g_signal_connect(m_client, "unmap", G_CALLBACK(OnClientUnmap), this);
+    g_signal_connect(m_client, "size-allocate", G_CALLBACK(OnClientAllocated), this);
     // An open menu has the keyboard: the releases of the keys that were down when it opened
     // (F10 itself) go to it, and on Wayland the window loses no focus that would tell. Those
     // keys go up in the program when the menu takes the keyboard.
     g_signal_connect(m_client, "grab-notify", G_CALLBACK(OnGrabNotify), this);
-    m_frameSurface = WaylandFrameSurface::ForWidget(m_client);
+    m_sink = MakeFrameSink(m_client);
 
-    // Until the frame is known, the whole outer size goes to the menu bar and the client area.
-    int menuHeight = 0;
+    // Until the frame is known, the whole outer size goes to the title bar (if GTK draws it), the
+    // menu bar and the client area.
+    int menuHeight = 0, titleHeight = 0;
     if (m_menuBar != nullptr)
     {
         gtk_widget_show_all(m_menuBar);
         gtk_widget_get_preferred_height(m_menuBar, nullptr, &menuHeight);
     }
+    if (m_titleBar != nullptr)
+    {
+        gtk_widget_show_all(m_titleBar);
+        gtk_widget_get_preferred_height(m_titleBar, nullptr, &titleHeight);
+    }
     m_clientWidth = m_outerWidth;
-    m_clientHeight = m_outerHeight - menuHeight > 1 ? m_outerHeight - menuHeight : 1;
+    m_clientHeight = std::max(m_outerHeight - menuHeight - titleHeight, 1);
     gtk_widget_set_size_request(m_client, m_clientWidth, m_clientHeight);
+    if (ownCaption && !Fits(GTK_WIDGET(m_window), m_outerWidth, m_outerHeight))
+    {
+        TakeCompositorSize();
+    }
 
     RealizeWithFixedFrame(m_window, minimizeBox);
+}
+
+void MainWindow::TakeCompositorSize()
+{
+    const GdkRectangle area = WorkArea(GTK_WIDGET(m_window));
+    // A compositor gives a window larger than its output the output's size (a kiosk shell makes
+    // it fullscreen there); GDK keeps a window of fixed size at its own size whatever the
+    // compositor says, which the protocol forbids. So the window is made to give way: any size,
+    // as large as the output allows to begin with, the client area what is left.
+    m_sizedByCompositor = true;
+    gtk_window_set_resizable(m_window, TRUE);
+    gtk_widget_set_size_request(m_client, 1, 1);
+    gtk_window_set_default_size(m_window, std::min(m_outerWidth, area.width), std::min(m_outerHeight, area.height));
 }
 
 void MainWindow::Show(bool visible)
@@ -104,6 +190,10 @@ void MainWindow::SetTitle(const std::string& title)
     {
         gtk_window_set_title(m_window, title.c_str());
     }
+    if (m_titleBar != nullptr)
+    {
+        gtk_header_bar_set_title(GTK_HEADER_BAR(m_titleBar), title.c_str());
+    }
 }
 
 void MainWindow::SetEnabled(bool enabled)
@@ -123,7 +213,7 @@ void MainWindow::Present(const FrameView& frame, const std::shared_ptr<const voi
     }
     // Compared before the held frame is let go.
     const FrameChanges changes = m_screenCurrent ? FindChanges(m_painter.Shown(), frame) : FrameChanges{true, {}};
-    if (!m_painter.Hold(frame, owner))
+    if (!m_painter.Hold(frame, owner, changes))
     {
         m_screenCurrent = false; // the next frame's changes are told against this one
         return;
@@ -138,8 +228,11 @@ void MainWindow::Present(const FrameView& frame, const std::shared_ptr<const voi
         return;
     }
     uint64_t pixels = 0;
-    m_screenCurrent = m_frameSurface != nullptr ? m_frameSurface->Show(m_painter.Shown(), changes, &pixels)
-                                                : m_painter.PaintNow(m_client, changes, &pixels);
+    // A sink over the client area waits for GTK's first paint of the window: only then is the
+    // client area laid out where the compositor's first size puts it (a sub-surface placed by an
+    // earlier layout makes the compositor place the window by it).
+    const bool laidOut = m_clientDrawn || (m_sink != nullptr && !m_sink->CoversClientArea());
+    m_screenCurrent = laidOut && m_sink != nullptr && m_sink->Show(m_painter, changes, &pixels);
     if (m_screenCurrent)
     {
         NotePainted(pixels);
@@ -150,8 +243,12 @@ void MainWindow::NotePainted(uint64_t pixels) const
 {
     if (DesktopProbe* probe = DesktopProbe::Get())
     {
-        probe->FramePainted(m_frameNumber, gtk_widget_get_allocated_width(m_client),
-                            gtk_widget_get_allocated_height(m_client), FramePainter::kFilterName, pixels);
+        const int width = gtk_widget_get_allocated_width(m_client);
+        const int height = gtk_widget_get_allocated_height(m_client);
+        const int scale = std::max(gtk_widget_get_scale_factor(m_client), 1);
+        const FrameView shown = m_painter.Shown();
+        probe->FramePainted(m_frameNumber, width, height,
+                            ScaleFilterName(shown.width, shown.height, width * scale, height * scale), pixels);
     }
 }
 
@@ -159,9 +256,10 @@ gboolean MainWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     // Exposures and the first showing: the held frame again.
     auto* self = static_cast<MainWindow*>(data);
+    self->m_clientDrawn = true;
     const int width = gtk_widget_get_allocated_width(widget);
     const int height = gtk_widget_get_allocated_height(widget);
-    self->m_painter.Paint(cr, width, height);
+    self->m_painter.Paint(cr, width, height, gtk_widget_get_scale_factor(widget));
     GdkRectangle clip{};
     const bool clipped = gdk_cairo_get_clip_rectangle(cr, &clip);
     const bool whole =
@@ -170,7 +268,7 @@ gboolean MainWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
     {
         // Only a paint of the whole area makes the window show the held frame everywhere (on
         // Wayland the frames' sub-surface covers this paint, and keeps its own account).
-        if (self->m_frameSurface == nullptr)
+        if (self->m_sink != nullptr && !self->m_sink->CoversClientArea())
         {
             self->m_screenCurrent = self->m_screenCurrent || whole;
         }
@@ -199,9 +297,9 @@ void MainWindow::OnGrabNotify(GtkWidget*, gboolean unshadowed, gpointer data)
 void MainWindow::OnClientUnmap(GtkWidget*, gpointer data)
 {
     auto* self = static_cast<MainWindow*>(data);
-    if (self->m_frameSurface != nullptr)
+    if (self->m_sink != nullptr && self->m_sink->CoversClientArea())
     {
-        self->m_frameSurface->Drop();
+        self->m_sink->Drop();
         self->m_screenCurrent = false;
     }
 }
@@ -263,26 +361,60 @@ gboolean MainWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer data)
 
 gboolean MainWindow::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data)
 {
-    static_cast<MainWindow*>(data)->FitOuterSize();
+    auto* self = static_cast<MainWindow*>(data);
+    self->FitOuterSize();
+    self->ClientAreaMayHaveMoved();
     return FALSE;
+}
+
+void MainWindow::OnClientAllocated(GtkWidget*, GdkRectangle*, gpointer data)
+{
+    static_cast<MainWindow*>(data)->ClientAreaMayHaveMoved();
+}
+
+void MainWindow::ClientAreaMayHaveMoved()
+{
+    // A sink over the client area must follow it (a compositor that makes the window fullscreen
+    // drops the title bar and shadows): the next frame goes to the sink whole, even if it shows
+    // what the last one showed. (GTK repaints its own client area itself.)
+    if (m_sink != nullptr && m_sink->CoversClientArea())
+    {
+        m_screenCurrent = false;
+    }
+}
+
+void MainWindow::OnTitleBarAllocated(GtkWidget*, GdkRectangle*, gpointer data)
+{
+    static_cast<MainWindow*>(data)->FitOuterSize();
 }
 
 void MainWindow::FitOuterSize()
 {
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(m_window));
-    if (gdkWindow == nullptr)
+    if (gdkWindow == nullptr || m_sizedByCompositor)
     {
         return;
     }
-    GdkRectangle outer{};
-    gdk_window_get_frame_extents(gdkWindow, &outer);
-    const int contentWidth = gdk_window_get_width(gdkWindow);
-    const int contentHeight = gdk_window_get_height(gdkWindow);
-    const int frameWidth = outer.width - contentWidth;
-    const int frameHeight = outer.height - contentHeight;
-    if (frameWidth < 0 || frameHeight < 0 || (frameWidth == 0 && frameHeight == 0))
+    int frameWidth = 0, frameHeight = 0;
+    if (m_titleBar != nullptr)
     {
-        return;
+        // The caption is ours, inside the window: the outer size is the title bar and below.
+        frameHeight = gtk_widget_get_allocated_height(m_titleBar);
+        if (frameHeight <= 1)
+        {
+            return; // not laid out yet
+        }
+    }
+    else
+    {
+        GdkRectangle outer{};
+        gdk_window_get_frame_extents(gdkWindow, &outer);
+        frameWidth = outer.width - gdk_window_get_width(gdkWindow);
+        frameHeight = outer.height - gdk_window_get_height(gdkWindow);
+        if (frameWidth < 0 || frameHeight < 0 || (frameWidth == 0 && frameHeight == 0))
+        {
+            return;
+        }
     }
     int menuHeight = 0;
     if (m_menuBar != nullptr)

@@ -34,6 +34,13 @@ void PumpPendingEvents();
 // Waits until GTK has handled at least one event (or timeoutMilliseconds pass), then pumps.
 void WaitForEvents(int timeoutMilliseconds);
 
+// ---- gtk_display_lost.cpp -----------------------------------------------------------------
+
+// From now on, the connection to GTK's display breaking (the X server or the compositor gone)
+// ends the run: one sentence on stderr naming the display, the run's end actions (EndRun), and
+// exit code kDisplayLostExitCode, in place of GDK's own message and exit code 1.
+void WatchForLostDisplay();
+
 // ---- gtk_keyboard.cpp: key events to Win32 key messages ------------------------------------
 
 // Follows which keys are down, so that the keyboard's auto-repeat (further presses without a
@@ -102,87 +109,151 @@ inline FrameChanges FindChanges(const FrameView& shown, const FrameView& next)
 
 // ---- gtk_frame_scale.cpp ------------------------------------------------------------------
 
-// Nearest-pixel scaling along one axis, from `source` frame pixels to `target` screen pixels:
-// each target pixel shows the source pixel under its centre, as cairo's nearest filter does.
-class NearestScale
+// Area-averaged scaling along one axis, from `source` frame pixels to `target` screen pixels:
+// each target pixel is the average of the frame pixels it covers, each weighted by how much of
+// it they cover (its "taps"). A target pixel inside one frame pixel has one tap, that pixel; at a
+// whole multiple (1:1, twice) every pixel has one, which is nearest sampling.
+class AxisScale
 {
 public:
-    NearestScale() = default;
-    NearestScale(int source, int target);
+    // A tap's weight in a whole of kWhole; each target pixel's weights sum to kWhole exactly.
+    static constexpr uint32_t kWhole = 1u << 16;
+
+    AxisScale() = default;
+    AxisScale(int source, int target);
     int Source() const { return m_source; }
-    int Target() const { return static_cast<int>(m_sourceOf.size()); }
-    // The source pixel that target pixel t shows, 0 <= t < Target().
-    int SourceOf(int t) const { return m_sourceOf[static_cast<size_t>(t)]; }
-    // The first target pixel that shows source pixel s or one after it (Target() if none).
-    int FirstShowing(int s) const;
+    int Target() const { return static_cast<int>(m_first.size()); }
+    // The first frame pixel that target pixel t covers, and how many it covers (0 <= t < Target()).
+    int First(int t) const { return m_first[static_cast<size_t>(t)]; }
+    int Taps(int t) const
+    {
+        return static_cast<int>(m_start[static_cast<size_t>(t) + 1] - m_start[static_cast<size_t>(t)]);
+    }
+    // The weight of tap i (0 <= i < Taps(t)) of target pixel t.
+    uint32_t Weight(int t, int i) const { return m_weights[m_start[static_cast<size_t>(t)] + static_cast<size_t>(i)]; }
+    // Every target pixel has one tap: the scale is nearest sampling.
+    bool Single() const { return m_single; }
+    // The first target pixel that covers frame pixel s or one after it (Target() if none).
+    int FirstCovering(int s) const;
+    // One past the last target pixel that covers a frame pixel before s (0 if none).
+    int EndCovering(int s) const;
 
 private:
     int m_source = 0;
-    std::vector<int> m_sourceOf;
+    bool m_single = true;
+    std::vector<int> m_first;
+    std::vector<uint32_t> m_start; // where each target pixel's weights begin; one more at the end
+    std::vector<uint32_t> m_weights;
 };
+
+// The screen pixels that show the changed frame pixels (every pixel when changes.all): each
+// screen pixel that covers one of them, in the target pixels of across x down. The caller
+// destroys the region.
+cairo_region_t* ScreenRegion(const FrameChanges& changes, const AxisScale& across, const AxisScale& down);
+
+// Scales the frame into `target` (X8R8G8B8 rows of targetPitch pixels, across.Target() x
+// down.Target()) inside `region` only; nothing when the scales are not the frame's size.
+void ScaleFrame(const FrameView& frame, const AxisScale& across, const AxisScale& down, const cairo_region_t* region,
+                uint32_t* target, int targetPitch);
+
+// The filter that scaling a frame of that size into that many screen pixels amounts to, for the
+// desktop probe: "nearest" at a whole multiple along both axes, "area" otherwise.
+const char* ScaleFilterName(int frameWidth, int frameHeight, int screenWidth, int screenHeight);
 
 // ---- gtk_frame_painter.cpp ----------------------------------------------------------------
 
 // The frame a window shows, kept without a copy when the device shares its storage, and painted
-// scaled into a rectangle: from a "draw" handler, or at once into a widget's part of its window.
+// scaled into a rectangle (AxisScale: area averaging, nearest at a whole multiple) from an image
+// of the screen's own pixels that is brought up to date only where the frame changed: from a
+// "draw" handler, or at once into a widget's part of its window.
 class FramePainter
 {
 public:
-    // The filter for the near-1:1 scale of the back buffer into the client area, and its name.
-    static constexpr cairo_filter_t kFilter = CAIRO_FILTER_NEAREST;
-    static constexpr const char* kFilterName = "nearest";
-
     FramePainter() = default;
     ~FramePainter();
     FramePainter(const FramePainter&) = delete;
     FramePainter& operator=(const FramePainter&) = delete;
 
-    // Takes a frame in place of the held one. With an owner, its storage is kept (as long as the
-    // frame is held) and shown as it is; without one, the pixels are copied during the call.
-    // False, keeping the held frame, when the frame is empty or malformed.
-    bool Hold(const FrameView& frame, const std::shared_ptr<const void>& owner);
-    // Paints the held frame scaled to width x height at cr's origin; black before the first.
-    void Paint(cairo_t* cr, int width, int height) const;
-    // Paints into widget's area of its window now, where `changes` says the held frame differs
-    // from the one painted before (the whole area when changes.all), and hands the drawing to the
-    // display server before returning. The screen pixels painted go into *pixels. False when the
-    // widget is not on screen (hidden, unmapped, no size).
-    bool PaintNow(GtkWidget* widget, const FrameChanges& changes, uint64_t* pixels);
+    // Takes a frame in place of the held one; `changes` says where it differs from the held one
+    // (all when that is not known). With an owner, its storage is kept (as long as the frame is
+    // held) and read as it is; without one, the pixels are copied during the call. False, keeping
+    // the held frame, when the frame is empty or malformed.
+    bool Hold(const FrameView& frame, const std::shared_ptr<const void>& owner, const FrameChanges& changes);
+    // Paints the held frame scaled to width x height at cr's origin, in units of `scale` screen
+    // pixels each (the widget's scale factor); black before the first frame.
+    void Paint(cairo_t* cr, int width, int height, int scale);
+    // Paints into widget's area of its window now, where the held frames changed since the last
+    // paint (everywhere after a change of size), and hands the drawing to the display server
+    // before returning. The screen pixels painted go into *pixels. False when the widget is not
+    // on screen (hidden, unmapped, no size); the changes then wait for the next paint.
+    bool PaintNow(GtkWidget* widget, uint64_t* pixels);
     // The held frame (no pixels before the first).
     FrameView Shown() const { return m_view; }
 
 private:
     void Release();
+    // Brings the scaled image to (width x height) * scale screen pixels showing the held frame;
+    // the screen pixels that changed in it (the caller destroys the region), or null when there
+    // is no frame or no size.
+    cairo_region_t* Refresh(int width, int height, int scale);
 
     FrameView m_view{nullptr, 0, 0, 0};
-    std::shared_ptr<const void> m_owner;  // the device's storage of a shared frame
-    std::vector<uint32_t> m_copy;         // the pixels of a frame that was not shared
-    cairo_surface_t* m_surface = nullptr; // over m_view's pixels
-    NearestScale m_across, m_down;        // frame to client area, for mapping the changes
+    std::shared_ptr<const void> m_owner; // the device's storage of a shared frame
+    std::vector<uint32_t> m_copy;        // the pixels of a frame that was not shared
+    FrameChanges m_stale{true, {}};      // frame pixels the scaled image lacks
+    AxisScale m_across, m_down;          // frame to screen pixels
+    int m_scale = 1;
+    std::vector<uint32_t> m_scaled;             // the frame in screen pixels, rows packed
+    cairo_surface_t* m_scaledSurface = nullptr; // over m_scaled, of device scale m_scale
 };
+
+// ---- gtk_frame_sink.cpp -------------------------------------------------------------------
+
+// Where a window's presented frames go to the screen: painted into the client area's window by
+// GTK (X11), or committed to a sub-surface of the window's (Wayland). MainWindow knows only this.
+class FrameSink
+{
+public:
+    virtual ~FrameSink() = default;
+    // Shows the painter's held frame where `changes` says it differs from the frame this sink
+    // showed before (everywhere when changes.all); the screen pixels it changed go into *pixels.
+    // False when the frame did not reach the screen (the client area is not mapped, the
+    // compositor gave no buffer back in time); the next Show then carries everything.
+    virtual bool Show(FramePainter& painter, const FrameChanges& changes, uint64_t* pixels) = 0;
+    // The client area is being unmapped: what the sink holds on the screen goes.
+    virtual void Drop() = 0;
+    // True when the frames lie over GTK's own painting of the client area, which then tells
+    // nothing of what the screen shows.
+    virtual bool CoversClientArea() const = 0;
+};
+
+// The sink for `client`: on a Wayland display that offers sub-surfaces and shared memory, a
+// WaylandFrameSurface; otherwise painting into the client area's window at once
+// (FramePainter::PaintNow). A Wayland display without them is told on stderr, once: the painting
+// then waits for GTK's frame clock, which can leave the window still.
+std::unique_ptr<FrameSink> MakeFrameSink(GtkWidget* client);
 
 // ---- gtk_wayland_surface.cpp --------------------------------------------------------------
 
 // On a Wayland display, the frames of a client area shown on a sub-surface of its window's
-// surface, from buffers of shared memory: each Show commits the frame with its damage before it
-// returns, without waiting for GTK's frame clock or the compositor's frame callbacks, and at the
-// window's integer scale with nearest-pixel upscaling.
-class WaylandFrameSurface
+// surface, from buffers of shared memory (gtk_wayland_buffers.h): each Show commits the frame
+// with its damage before it returns, without waiting for GTK's frame clock or the compositor's
+// frame callbacks, at the window's integer scale (AxisScale from the frame to buffer pixels).
+class WaylandFrameSurface : public FrameSink
 {
 public:
     // Null unless the widget is on a Wayland display that offers sub-surfaces and shared memory.
     static std::unique_ptr<WaylandFrameSurface> ForWidget(GtkWidget* client);
-    ~WaylandFrameSurface();
+    ~WaylandFrameSurface() override;
     WaylandFrameSurface(const WaylandFrameSurface&) = delete;
     WaylandFrameSurface& operator=(const WaylandFrameSurface&) = delete;
 
-    // Shows `frame` where `changes` says it differs from the frame shown before; the buffer
-    // pixels damaged go into *pixels. False when the frame did not reach the screen: the client
-    // area is not mapped, or the compositor gave no buffer back in time. (A sub-surface just made
-    // shows once the window's surface commits it, which GTK is asked to do at its next repaint.)
-    bool Show(const FrameView& frame, const FrameChanges& changes, uint64_t* pixels);
-    // Takes the sub-surface away (the window is being unmapped); the next Show makes a new one.
-    void Drop();
+    // (A sub-surface just made shows once the window's surface commits it, which GTK is asked to
+    // do at its next repaint.)
+    bool Show(FramePainter& painter, const FrameChanges& changes, uint64_t* pixels) override;
+    // Takes the sub-surface away; the next Show makes a new one.
+    void Drop() override;
+    bool CoversClientArea() const override { return true; }
 
 private:
     explicit WaylandFrameSurface(GtkWidget* client);
@@ -228,7 +299,15 @@ private:
     static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer);
     static void OnClientUnmap(GtkWidget*, gpointer);
     static void OnGrabNotify(GtkWidget*, gboolean, gpointer);
+    static void OnTitleBarAllocated(GtkWidget*, GdkRectangle*, gpointer);
+    static void OnClientAllocated(GtkWidget*, GdkRectangle*, gpointer);
+    void ClientAreaMayHaveMoved();
+    // Sizes the client area so that the window's outer size, caption and menu bar included, is
+    // the one asked for: once the window manager's frame is known (X11), or from the title bar
+    // that GTK draws itself (Wayland).
     void FitOuterSize();
+    // On an output too small for the window, lets the compositor size it (Wayland).
+    void TakeCompositorSize();
     // Tells the probe, if any, that the held frame is on screen, after a paint of that many
     // screen pixels (0: it was there already).
     void NotePainted(uint64_t pixels) const;
@@ -236,15 +315,18 @@ private:
     HWND m_hwnd;
     Host m_host;
     GtkWindow* m_window = nullptr;
+    GtkWidget* m_titleBar = nullptr; // the title bar GTK draws itself, on a Wayland display
     GtkWidget* m_menuBar = nullptr;
     GtkWidget* m_client = nullptr;
     FramePainter m_painter;
-    std::unique_ptr<WaylandFrameSurface> m_frameSurface; // on a Wayland display: where frames go
+    std::unique_ptr<FrameSink> m_sink; // where the frames go to the screen
     KeyTranslator m_keys;
     bool m_enabled = true;
     int m_outerWidth = 0, m_outerHeight = 0;
     int m_clientWidth = 0, m_clientHeight = 0;
-    uint64_t m_frameNumber = 0; // the probe's number of the frame held
+    bool m_sizedByCompositor = false; // the output is too small: the compositor's size
+    bool m_clientDrawn = false;       // GTK has painted the client area once
+    uint64_t m_frameNumber = 0;       // the probe's number of the frame held
     // The window shows the held frame in full: a paint can then leave out what did not change.
     bool m_screenCurrent = false;
 };

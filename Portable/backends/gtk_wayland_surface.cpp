@@ -1,7 +1,7 @@
 // GTK 3 desktop backend: the client area's frames on a Wayland display.
 // Implements WaylandFrameSurface of gtk_parts.h: a desynchronised sub-surface of the window's
-// surface, over the client area, that shows each frame from buffers of shared memory, committed
-// with the frame's damage before Present returns.
+// surface, over the client area, that shows each frame from buffers of shared memory
+// (gtk_wayland_buffers.cpp), committed with the frame's damage before Present returns.
 //
 // Why not GTK's own drawing: GDK on Wayland commits the window's surface only in its frame
 // clock's after-paint phase, and freezes that clock after each commit until the compositor's
@@ -12,10 +12,9 @@
 // sight). GDK also copies the whole previous buffer into every new one. The sub-surface is ours:
 // its commits take effect at once, carry exactly the changed region, and wait for nobody.
 //
-// Buffers: the compositor owns a committed buffer until it releases it, so frames go into
-// whichever buffer is free (a third one is made when both are busy). Each buffer remembers the
-// region it lacks of the newest frame, so that only what changed is ever scaled into it. The
-// surface takes no input (an empty input region): pointer events fall through to the window.
+// Each buffer remembers the region it lacks of the newest frame, so that only what changed is
+// ever scaled into it. The surface takes no input (an empty input region): pointer events fall
+// through to the window.
 #include "gtk_parts.h"
 #include "gtk_probe.h"
 
@@ -25,63 +24,16 @@
 #include <gdk/gdkwayland.h>
 #include <wayland-client.h>
 
-#include <poll.h>
-#include <sys/mman.h>
-#include <unistd.h>
+#include "gtk_wayland_buffers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #endif
 
 namespace portable::gtk
 {
 #ifdef GDK_WINDOWING_WAYLAND
-namespace
-{
-constexpr int kMostBuffers = 3;
-// How long a frame may wait for the compositor to give a buffer back: well inside one frame.
-constexpr int kBufferWaitMilliseconds = 8;
-
-struct ShmBuffer
-{
-    wl_buffer* buffer = nullptr;
-    uint32_t* pixels = nullptr;
-    size_t bytes = 0;
-    int width = 0, height = 0;         // in buffer pixels
-    bool busy = false;                 // the compositor holds it
-    cairo_region_t* lacking = nullptr; // where it differs from the newest frame
-
-    ~ShmBuffer()
-    {
-        if (buffer != nullptr)
-        {
-            wl_buffer_destroy(buffer);
-        }
-        if (pixels != nullptr)
-        {
-            munmap(pixels, bytes);
-        }
-        if (lacking != nullptr)
-        {
-            cairo_region_destroy(lacking);
-        }
-    }
-};
-
-void OnRelease(void* data, wl_buffer*)
-{
-    static_cast<ShmBuffer*>(data)->busy = false;
-}
-
-const wl_buffer_listener kBufferListener = {OnRelease};
-
-cairo_region_t* WholeRegion(int width, int height)
-{
-    const cairo_rectangle_int_t whole{0, 0, width, height};
-    return cairo_region_create_rectangle(&whole);
-}
-} // namespace
-
 struct WaylandFrameSurface::State
 {
     wl_display* display = nullptr;
@@ -96,14 +48,15 @@ struct WaylandFrameSurface::State
     int x = 0, y = 0;          // in the parent surface
     int width = 0, height = 0; // the client area, in surface units
     int scale = 1;
-    std::vector<std::unique_ptr<ShmBuffer>> buffers;
+    std::unique_ptr<ShmBufferPool> buffers;
     cairo_region_t* unshown = nullptr; // changed since the last commit, in buffer pixels
-    NearestScale across, down;
+    AxisScale across, down;
+    bool failureSaid = false;
 
     ~State()
     {
         DropSurface();
-        buffers.clear();
+        buffers.reset();
         if (unshown != nullptr)
         {
             cairo_region_destroy(unshown);
@@ -154,9 +107,10 @@ struct WaylandFrameSurface::State
         auto* self = static_cast<State*>(data);
         if (std::strcmp(interface, wl_compositor_interface.name) == 0 && self->compositor == nullptr)
         {
-            // Version 4 damages in buffer pixels.
+            // From this version on, a surface takes its damage in buffer pixels.
             self->compositor = static_cast<wl_compositor*>(
-                wl_registry_bind(registry, name, &wl_compositor_interface, std::min<uint32_t>(version, 4)));
+                wl_registry_bind(registry, name, &wl_compositor_interface,
+                                 std::min<uint32_t>(version, WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)));
         }
         else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 && self->subcompositor == nullptr)
         {
@@ -188,33 +142,23 @@ struct WaylandFrameSurface::State
         wl_proxy_wrapper_destroy(wrapped);
         static const wl_registry_listener listener = {OnGlobal, OnGlobalRemove};
         wl_registry_add_listener(registry, &listener, this);
-        return wl_display_roundtrip_queue(display, queue) >= 0 && compositor != nullptr && subcompositor != nullptr &&
-               shm != nullptr;
+        if (wl_display_roundtrip_queue(display, queue) < 0 || compositor == nullptr || subcompositor == nullptr ||
+            shm == nullptr)
+        {
+            return false;
+        }
+        buffers = std::make_unique<ShmBufferPool>(display, queue, shm);
+        return true;
     }
 
-    // The releases that have arrived; with a wait, until one arrives or the time is up.
-    void TakeEvents(int waitMilliseconds)
+    void SayFailure(const char* what)
     {
-        wl_display_dispatch_queue_pending(display, queue);
-        if (waitMilliseconds <= 0)
+        if (!failureSaid)
         {
-            return;
+            failureSaid = true;
+            std::fprintf(stderr, "The window cannot show new frames: the Wayland compositor made no %s for them.\n",
+                         what);
         }
-        while (wl_display_prepare_read_queue(display, queue) != 0)
-        {
-            wl_display_dispatch_queue_pending(display, queue);
-        }
-        wl_display_flush(display);
-        pollfd ready{wl_display_get_fd(display), POLLIN, 0};
-        if (poll(&ready, 1, waitMilliseconds) > 0)
-        {
-            wl_display_read_events(display);
-        }
-        else
-        {
-            wl_display_cancel_read(display);
-        }
-        wl_display_dispatch_queue_pending(display, queue);
     }
 
     // Our surface on `windowSurface`, made afresh when the window's surface is a new one. The
@@ -231,11 +175,13 @@ struct WaylandFrameSurface::State
         surface = wl_compositor_create_surface(compositor);
         if (surface == nullptr)
         {
+            SayFailure("surface");
             return false;
         }
         subsurface = wl_subcompositor_get_subsurface(subcompositor, surface, windowSurface);
         if (subsurface == nullptr)
         {
+            SayFailure("sub-surface");
             DropSurface();
             return false;
         }
@@ -258,121 +204,12 @@ struct WaylandFrameSurface::State
         wl_region_destroy(opaque);
     }
 
-    std::unique_ptr<ShmBuffer> MakeBuffer(int bufferWidth, int bufferHeight)
-    {
-        auto made = std::make_unique<ShmBuffer>();
-        made->width = bufferWidth;
-        made->height = bufferHeight;
-        made->bytes = static_cast<size_t>(bufferWidth) * static_cast<size_t>(bufferHeight) * sizeof(uint32_t);
-        const int fd = memfd_create("quorvane-frame", MFD_CLOEXEC);
-        if (fd < 0)
-        {
-            return nullptr;
-        }
-        if (ftruncate(fd, static_cast<off_t>(made->bytes)) != 0)
-        {
-            close(fd);
-            return nullptr;
-        }
-        void* mapped = mmap(nullptr, made->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (mapped == MAP_FAILED)
-        {
-            close(fd);
-            return nullptr;
-        }
-        made->pixels = static_cast<uint32_t*>(mapped);
-        wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(made->bytes));
-        made->buffer =
-            wl_shm_pool_create_buffer(pool, 0, bufferWidth, bufferHeight, bufferWidth * 4, WL_SHM_FORMAT_XRGB8888);
-        wl_shm_pool_destroy(pool);
-        close(fd);
-        if (made->buffer == nullptr)
-        {
-            return nullptr;
-        }
-        wl_buffer_add_listener(made->buffer, &kBufferListener, made.get());
-        made->lacking = WholeRegion(bufferWidth, bufferHeight);
-        return made;
-    }
-
-    // A buffer of the size that the compositor does not hold, made if need be; null if none
-    // comes free in time.
-    ShmBuffer* FreeBuffer(int bufferWidth, int bufferHeight)
-    {
-        for (int attempt = 0; attempt < 2; ++attempt)
-        {
-            TakeEvents(attempt == 0 ? 0 : kBufferWaitMilliseconds);
-            // Buffers of an old size go once the compositor has let them go.
-            buffers.erase(std::remove_if(buffers.begin(), buffers.end(),
-                                         [&](const std::unique_ptr<ShmBuffer>& buffer) {
-                                             return !buffer->busy &&
-                                                    (buffer->width != bufferWidth || buffer->height != bufferHeight);
-                                         }),
-                          buffers.end());
-            for (auto& buffer : buffers)
-            {
-                if (!buffer->busy)
-                {
-                    return buffer.get();
-                }
-            }
-            if (static_cast<int>(buffers.size()) < kMostBuffers + 1)
-            {
-                auto made = MakeBuffer(bufferWidth, bufferHeight);
-                if (made != nullptr)
-                {
-                    buffers.push_back(std::move(made));
-                    return buffers.back().get();
-                }
-            }
-        }
-        return nullptr;
-    }
-
     // Scales the frame's pixels into the buffer wherever it lacks the frame.
     void Fill(ShmBuffer& buffer, const FrameView& frame)
     {
-        const int count = cairo_region_num_rectangles(buffer.lacking);
-        for (int i = 0; i < count; ++i)
-        {
-            cairo_rectangle_int_t box;
-            cairo_region_get_rectangle(buffer.lacking, i, &box);
-            for (int y = box.y; y < box.y + box.height; ++y)
-            {
-                const uint32_t* source =
-                    frame.pixels + static_cast<size_t>(down.SourceOf(y)) * static_cast<size_t>(frame.pitch);
-                uint32_t* target = buffer.pixels + static_cast<size_t>(y) * static_cast<size_t>(buffer.width);
-                for (int x = box.x; x < box.x + box.width; ++x)
-                {
-                    target[x] = source[across.SourceOf(x)];
-                }
-            }
-        }
+        ScaleFrame(frame, across, down, buffer.lacking, buffer.pixels, buffer.width);
         cairo_region_destroy(buffer.lacking);
         buffer.lacking = cairo_region_create();
-    }
-
-    // The changes in buffer pixels: where a buffer showing the previous frame now lacks one.
-    cairo_region_t* ChangedRegion(const FrameChanges& changes, int bufferWidth, int bufferHeight) const
-    {
-        if (changes.all)
-        {
-            return WholeRegion(bufferWidth, bufferHeight);
-        }
-        cairo_region_t* region = cairo_region_create();
-        for (const FrameBox& box : changes.boxes)
-        {
-            const int left = across.FirstShowing(box.left);
-            const int right = across.FirstShowing(box.right);
-            const int top = down.FirstShowing(box.top);
-            const int bottom = down.FirstShowing(box.bottom);
-            if (left < right && top < bottom)
-            {
-                const cairo_rectangle_int_t rectangle{left, top, right - left, bottom - top};
-                cairo_region_union_rectangle(region, &rectangle);
-            }
-        }
-        return region;
     }
 };
 
@@ -403,10 +240,11 @@ void WaylandFrameSurface::Drop()
     wl_display_flush(m_state->display);
 }
 
-bool WaylandFrameSurface::Show(const FrameView& frame, const FrameChanges& changes, uint64_t* pixels)
+bool WaylandFrameSurface::Show(FramePainter& painter, const FrameChanges& changes, uint64_t* pixels)
 {
     *pixels = 0;
     State& state = *m_state;
+    const FrameView frame = painter.Shown();
     if (!gtk_widget_get_mapped(m_client) || frame.pixels == nullptr)
     {
         return false;
@@ -452,11 +290,11 @@ bool WaylandFrameSurface::Show(const FrameView& frame, const FrameChanges& chang
     const int bufferHeight = height * scale;
     if (state.across.Source() != frame.width || state.across.Target() != bufferWidth)
     {
-        state.across = NearestScale(frame.width, bufferWidth);
+        state.across = AxisScale(frame.width, bufferWidth);
     }
     if (state.down.Source() != frame.height || state.down.Target() != bufferHeight)
     {
-        state.down = NearestScale(frame.height, bufferHeight);
+        state.down = AxisScale(frame.height, bufferHeight);
     }
     if (moved && !remade)
     {
@@ -475,11 +313,8 @@ bool WaylandFrameSurface::Show(const FrameView& frame, const FrameChanges& chang
 
     // Every buffer, and the screen, now lack what changed.
     const FrameChanges everything{true, {}};
-    cairo_region_t* changed = state.ChangedRegion(resized || remade ? everything : changes, bufferWidth, bufferHeight);
-    for (auto& buffer : state.buffers)
-    {
-        cairo_region_union(buffer->lacking, changed);
-    }
+    cairo_region_t* changed = ScreenRegion(resized || remade ? everything : changes, state.across, state.down);
+    state.buffers->Lack(changed);
     if (state.unshown == nullptr)
     {
         state.unshown = cairo_region_create();
@@ -487,7 +322,7 @@ bool WaylandFrameSurface::Show(const FrameView& frame, const FrameChanges& chang
     cairo_region_union(state.unshown, changed);
     cairo_region_destroy(changed);
 
-    ShmBuffer* buffer = state.FreeBuffer(bufferWidth, bufferHeight);
+    ShmBuffer* buffer = state.buffers->Free(bufferWidth, bufferHeight);
     if (buffer == nullptr)
     {
         // The compositor holds every buffer (it has not run since they were committed): the
@@ -500,7 +335,8 @@ bool WaylandFrameSurface::Show(const FrameView& frame, const FrameChanges& chang
     }
     state.Fill(*buffer, frame);
     wl_surface_attach(state.surface, buffer->buffer, 0, 0);
-    const bool bufferDamage = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(state.surface)) >= 4;
+    const bool bufferDamage =
+        wl_proxy_get_version(reinterpret_cast<wl_proxy*>(state.surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
     const int count = cairo_region_num_rectangles(state.unshown);
     for (int i = 0; i < count; ++i)
     {
@@ -541,7 +377,7 @@ std::unique_ptr<WaylandFrameSurface> WaylandFrameSurface::ForWidget(GtkWidget*)
 WaylandFrameSurface::WaylandFrameSurface(GtkWidget* client) : m_client(client) {}
 WaylandFrameSurface::~WaylandFrameSurface() = default;
 void WaylandFrameSurface::Drop() {}
-bool WaylandFrameSurface::Show(const FrameView&, const FrameChanges&, uint64_t* pixels)
+bool WaylandFrameSurface::Show(FramePainter&, const FrameChanges&, uint64_t* pixels)
 {
     *pixels = 0;
     return false;

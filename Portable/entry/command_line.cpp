@@ -95,7 +95,18 @@ std::string HelpText(const std::string& headlessGuide)
             "\n"
             "Options:\n"
             "  -h, --help     print this help and exit\n"
-            "  --version      print the name and version and exit\n";
+            "  --version      print the name and version and exit\n"
+            "\n"
+            "Exit codes:\n"
+            "  0    the program ended (its window closed, File > Exit)\n" +
+            Padded("  " + std::to_string(kOutputFailedExitCode), 7) +
+            "an output asked for could not be written whole\n" + Padded("  " + std::to_string(kRefusedExitCode), 7) +
+            "an argument, a setting or the script was refused\n" +
+            Padded("  " + std::to_string(kDisplayLostExitCode), 7) +
+            "the connection to the display (X server, Wayland compositor) was lost\n" +
+            Padded("  " + std::to_string(kConsoleClosedExitCode), 7) +
+            "the debug console's close box ended the program\n"
+            "  255  the program could not start (its window could not be made)\n";
     return text;
 }
 

@@ -409,6 +409,16 @@ scenario_held_key_pace() {
     [ "$pace" -ge 550 ] || fail "frames came slower than the program's pace"
 }
 
+# With the pointer off the window, the shot of the scene once it rests (rest_shot, and its client
+# area rest_client); then the close box ends the program, and its probe writes the last frame.
+shoot_at_rest_then_close() {
+    xdotool mousemove 0 0
+    rest_shot=$(settle at-rest 0,0,1024,768)
+    rest_client=$(client_of "$rest_shot")
+    click_close_box "$main_window"
+    wait_exit 10 || fail "the close box did not end the program"
+}
+
 # Frames painted in part (only what changed) add up to the whole picture: after D and Enter,
 # the client area shows the last frame exactly, as the desktop's probe kept it.
 prepare_painted_in_part() { prepare_frames; }
@@ -424,15 +434,22 @@ scenario_painted_in_part() {
     xdotool keydown r
     sleep 1
     xdotool keyup r
-    xdotool mousemove 0 0 # the pointer off the window for the shot
-    local file client
-    file=$(settle at-rest 0,0,1024,768)
-    client=$(client_of "$file")
-    click_close_box "$main_window"
-    wait_exit 10 || fail "the close box did not end the program"
+    shoot_at_rest_then_close
     local mismatched
-    mismatched=$("${probe[@]}" frame-mismatch "$file" "$client" "$OUTPUT_DIR/probe/last-frame.png")
+    mismatched=$("${probe[@]}" frame-mismatch "$rest_shot" "$rest_client" "$OUTPUT_DIR/probe/last-frame.png")
     expect_at_most "screen pixels unlike the last frame" "$mismatched" 0
+}
+
+# The frame squashed into the client area keeps its one-pixel lines: with the axes slanted
+# (slant_the_axes) every pixel of the red X axis and of the green Y axis is shown on the screen,
+# as the desktop's probe kept the last frame.
+prepare_squashed_lines() { prepare_frames; }
+
+scenario_squashed_lines() {
+    focus_main
+    slant_the_axes
+    shoot_at_rest_then_close
+    check_lines_kept "$rest_shot" "$rest_client" "$OUTPUT_DIR/probe/last-frame.png"
 }
 
 # The debug console opens wholly inside the screen's work area.

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The program on a HiDPI screen, at scale 2: on X11 with GDK_SCALE=2, or on Wayland on an output
 # of scale 2 (weston nested in the private X server, --scale=2). The frames are painted at the
-# screen's own resolution, each frame pixel a sharp block of screen pixels (nearest pixel, no
-# blended colours), and what only changed tiles repaint adds up to the newest frame exactly.
+# screen's own resolution, scaled into it by area averaging (sharp blocks of screen pixels at a
+# whole multiple, the frame's lines kept where the client area is a little less than twice the
+# frame), and what only changed tiles repaint adds up to the newest frame exactly.
 #
 #   hidpi_test.sh KIND DISPLAY_NUMBER PROGRAM OUTPUT_DIR      (KIND: x11 or wayland)
 #
 # Twice the program, each time checked against the last frame, which the desktop probe keeps when
 # the program ends (QUORVANE_DESKTOP_PROBE, Portable/backends/gtk_probe.h):
 #   at rest     the screen's client area is twice the size GTK laid it out at, and it shows the
-#               frame, scaled to it with the nearest pixel
+#               frame, scaled to it by area averaging
 #   after keys  D held (the camera turns) and then keypad 8 held (the target moves): the picture
 #               moves while each is held, and once it rests the screen shows the newest frame
 #               exactly, although most frames were painted only where they changed
+#   lines       the axes slanted (slant_the_axes): every pixel of the red and green axes'
+#               one-pixel lines is shown on the screen
 set -u
 kind=$1
 DESKTOP_DISPLAY=$2
@@ -81,16 +84,19 @@ end_program() {
 # A value of the probe's report in folder $1: the line "NAME value".
 report_value() { awk -v name="$2" '$1 == name {print $2}' "$1/frames.txt"; }
 
-# The shot $1 shows the last frame of the report in $2 scaled into the client area with the
-# nearest pixel, and the client area on the screen is the size GTK gave it times the scale.
+# The shot $1 shows the last frame of the report in $2 scaled into the client area by area
+# averaging (nearest at a whole multiple of the frame), and the client area on the screen is the
+# size GTK gave it times the scale.
 expect_last_frame() {
-    local file=$1 report=$2 what=$3 client sw sh
+    local file=$1 report=$2 what=$3 client sw sh filter=area
     [ -s "$report/frames.txt" ] || fail "the desktop probe wrote no report"
-    [ "$(report_value "$report" filter)" = nearest ] || fail "the frames were not painted with the nearest filter"
+    IFS=, read -r _ _ sw sh <<<"$scene"
+    [ $((sw % 1024)) -eq 0 ] && [ $((sh % 768)) -eq 0 ] && filter=nearest
+    [ "$(report_value "$report" filter)" = $filter ] ||
+        fail "the frames were painted with the $(report_value "$report" filter) filter, not $filter, at ${sw}x${sh}"
     expect_at_most "$what: screen pixels unlike the last frame" \
         "$("${probe[@]}" frame-mismatch "$file" "$scene" "$report/last-frame.png")" 0
     client=$(report_value "$report" client)
-    IFS=, read -r _ _ sw sh <<<"$scene"
     log "client area ${client} in GTK's units, ${sw}x${sh} on the screen"
     [ "$sw"x"$sh" = "$((${client%x*} * scale))x$((${client#*x} * scale))" ] ||
         fail "the client area of $client is ${sw}x${sh} on the screen, not $scale times as large"
@@ -126,6 +132,14 @@ report="$OUTPUT_DIR/moved"
 log "$(report_value "$report" presented) frames presented, $(report_value "$report" paints) paints of" \
     "$(report_value "$report" painted_pixels) pixels"
 expect_last_frame "$moved" "$report" "after the keys"
+
+# The axes slanted (slant_the_axes): every pixel of the red X axis and of the green Y axis shown
+# in the client area of a little less than twice the frame's size.
+launch "$OUTPUT_DIR/lines"
+slant_the_axes
+lines=$(settle lines 0,0,1024,768 20)
+end_program
+check_lines_kept "$lines" "$scene" "$OUTPUT_DIR/lines/last-frame.png"
 
 check_sanitizer_reports
 log "hidpi on $kind passed"

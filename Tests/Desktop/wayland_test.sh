@@ -10,6 +10,14 @@
 #            console with the solver's trace; the close box; no GTK warning on standard error
 #   no_seat  a compositor without input devices (weston's headless backend): the program runs
 #            and GTK prints no warning
+#   window   the window's size as the compositor knows it (its geometry) is the 1024 x 768 asked
+#            for, the title bar that GTK draws included, and the title bar has a minimise box
+#            beside the close box
+#   kiosk    weston's kiosk shell on a 1024 x 600 output, smaller than the window: the program
+#            runs in the size the shell gives it, with the frame scaled into what is left
+#   squashed_lines
+#            the frame squashed into the client area keeps the axes' one-pixel lines, slanted
+#            across its rows (slant_the_axes)
 set -u
 scenario=$1
 DESKTOP_DISPLAY=$2
@@ -216,6 +224,79 @@ scenario_session() {
     local mismatched
     mismatched=$("${probe[@]}" frame-mismatch "$rest" "$scene" "$OUTPUT_DIR/probe/last-frame.png")
     expect_at_most "screen pixels unlike the last frame" "$mismatched" 0
+}
+
+scenario_squashed_lines() {
+    start_wayland
+    start_on_wayland
+    wait_for_scene
+    # The pointer into the screen's corner, off the scene (weston draws it into the shots); the
+    # window has the keyboard as the newest one.
+    xdotool mousemove 0 0
+    slant_the_axes
+    local rest
+    rest=$(settle at-rest 0,0,1024,768)
+    take_menu_item 1 4
+    wait_exit 10 || fail "File, Exit did not end the program"
+    [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after File, Exit"
+    check_lines_kept "$rest" "$scene" "$OUTPUT_DIR/probe/last-frame.png"
+}
+
+# Waits for the program's window on weston; sets scene (and CLIENT_AREA) to its client area.
+wait_for_scene() {
+    wait_until 30 "import -window root '$OUTPUT_DIR/probe.png' 2>/dev/null && ${probe[*]} scene '$OUTPUT_DIR/probe.png'" ||
+        fail "the program's window did not appear"
+    sleep 1
+    scene=$(scene_of "$(shot started)")
+    CLIENT_AREA=$scene
+    log "client area $scene"
+}
+
+scenario_window() {
+    start_wayland
+    mkdir -p "$OUTPUT_DIR/probe"
+    # The requests the program makes, for the window geometry it gives the compositor.
+    env "${wayland_env[@]}" WAYLAND_DEBUG=client "$PROGRAM" >"$OUTPUT_DIR/stdout.txt" 2>"$OUTPUT_DIR/requests.txt" &
+    program_pid=$!
+    wait_for_scene
+    local geometry sx sy sw sh
+    # set_window_geometry(X, Y, WIDTH, HEIGHT): the window within its surface, shadows left out.
+    geometry=$(grep -o 'set_window_geometry([^)]*)' "$OUTPUT_DIR/requests.txt" | tail -n 1)
+    log "window geometry: $geometry"
+    [[ $geometry =~ ,\ 1024,\ 768\)$ ]] || fail "the window's outer size is not 1024 x 768: $geometry"
+    IFS=, read -r sx sy sw sh <<<"$scene"
+    [ "$sw" -eq 1024 ] || fail "the client area is $sw pixels wide, not the window's 1024"
+    [ "$sh" -le 720 ] || fail "the client area is $sh pixels high: the title bar and the menu are not inside 768"
+    # The title bar, above the menu bar: its right end holds the minimise and the close box.
+    local buttons
+    buttons=$("${probe[@]}" glyph-groups "$(ls "$OUTPUT_DIR"/*-started.png)" $((sx + sw - 120)) $((sy - 58)) \
+        $((sx + sw)) $((sy - 36)))
+    log "buttons at the title bar's right end: $buttons"
+    [ "$buttons" -eq 2 ] || fail "the title bar's right end shows $buttons buttons, not a minimise and a close box"
+    take_menu_item 1 4
+    wait_exit 10 || fail "File, Exit did not end the program"
+    [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after File, Exit"
+    grep -v '^\[' "$OUTPUT_DIR/requests.txt" >"$OUTPUT_DIR/stderr.txt" # the program's own lines
+}
+
+scenario_kiosk() {
+    WAYLAND_SHELL=kiosk-shell.so WAYLAND_OUTPUT=1024x600 start_wayland
+    start_on_wayland
+    wait_for_scene
+    local sw sh
+    IFS=, read -r _ _ sw sh <<<"$scene"
+    [ "$sw" -le 1024 ] && [ "$sh" -lt 600 ] || fail "the client area of ${sw}x${sh} does not fit the 1024 x 600 output"
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended on the kiosk shell"
+    # The pointer onto the top edge, over the menu bar, off the scene (weston draws it into the
+    # shots); the edge holds it there however weston takes the motion.
+    xdotool mousemove 1000 0
+    local rest
+    rest=$(settle at-rest 0,0,1024,768)
+    take_menu_item 1 4
+    wait_exit 10 || fail "File, Exit did not end the program"
+    [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after File, Exit"
+    expect_at_most "screen pixels unlike the last frame" \
+        "$("${probe[@]}" frame-mismatch "$rest" "$scene" "$OUTPUT_DIR/probe/last-frame.png")" 0
 }
 
 scenario_no_seat() {

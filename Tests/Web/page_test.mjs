@@ -84,6 +84,15 @@ describe('the page', { timeout: 90000 }, () => {
     await checkQuiet(page);
   });
 
+  test('the page\'s folder carries the program\'s licence beside the fonts\' and serves it', async () => {
+    const licence = fs.readFileSync(new URL('../../LICENSE', import.meta.url), 'utf8');
+    assert.equal(fs.readFileSync(path.join(webDir(), 'LICENSE'), 'utf8'), licence);
+    assert.ok(fs.statSync(path.join(webDir(), 'fonts', 'LICENSE')).size > 0);
+    const served = await fetch(`${server.url}LICENSE`);
+    assert.equal(served.status, 200);
+    assert.equal(await served.text(), licence);
+  });
+
   test('the picture on the screen is the program\'s frame, the canvas focused or not', async () => {
     // A window that holds the scene at one CSS pixel a frame pixel.
     const page = await openPage(browser, hookUrl(), { viewport: { width: 1600, height: 1300 } });
@@ -129,18 +138,23 @@ describe('the page', { timeout: 90000 }, () => {
     const dialog = page.getByRole('dialog', { name: 'New Chain' });
     const first = dialog.getByLabel('Link 1 Length:');
     const second = dialog.getByLabel('Link 2 Length:');
-    // The keyboard starts in the first edit; Tab walks the template's order, round again.
-    assert.equal(await first.evaluate((edit) => edit === document.activeElement), true);
+    // The keyboard starts on OK, the template's first tab stop, as on Windows: digits typed at
+    // once go into no edit. Tab walks the template's order, round again.
     const focused = () => page.evaluate(() => {
       const element = document.activeElement;
       return element.labels && element.labels.length > 0 ? element.labels[0].textContent : element.textContent;
     });
+    const ok = dialog.getByRole('button', { name: 'OK', exact: true });
+    assert.equal(await ok.evaluate((button) => button === document.activeElement), true);
+    await page.keyboard.type('73');
+    assert.equal(await first.inputValue(), '');
+    assert.equal(await second.inputValue(), '');
     const order = [];
     for (let i = 0; i < 4; ++i) {
       await page.keyboard.press('Tab');
       order.push(await focused());
     }
-    assert.deepEqual(order, ['Link 2 Length:', 'OK', 'Cancel', 'Link 1 Length:']);
+    assert.deepEqual(order, ['Cancel', 'Link 1 Length:', 'Link 2 Length:', 'OK']);
     assert.equal(await first.getAttribute('maxlength'), '32767');
     await first.fill('3');
     await second.fill('2');

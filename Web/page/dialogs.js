@@ -110,10 +110,11 @@ export class DialogWindow {
     this.dialog = dialog;
     host.append(dialog);
     dialog.showModal();
-    // The keyboard starts in the first edit, as the user expects to type the first length.
-    const first = this.edits.values().next().value || this.tabStops[0];
-    if (first) {
-      first.focus();
+    // The keyboard starts on the template's first tab stop, as Windows' dialog manager puts it
+    // when the dialog procedure sets no focus of its own: for New Chain that is OK, so digits
+    // typed at once go nowhere until an edit is clicked or tabbed to.
+    if (this.tabStops.length > 0) {
+      this.tabStops[0].focus();
     }
   }
 

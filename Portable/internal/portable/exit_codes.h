@@ -1,5 +1,5 @@
 // The exit codes of the platform's own, beside the program's (0 after a normal end, -1 when its
-// start-up failed): documented in docs/headless.md and the manual page.
+// start-up failed): documented in docs/headless.md, --help and the manual page.
 #pragma once
 
 namespace portable
@@ -11,6 +11,9 @@ constexpr int kRefusedExitCode = 2;
 // capture, a transcript, the help text) could not be written whole. The program's own -1 and
 // kConsoleClosedExitCode are kept when they come with such a failure.
 constexpr int kOutputFailedExitCode = 1;
+// The connection to the display went away under the program (the X server or the Wayland
+// compositor ended): the run ended there, its records written up to that point.
+constexpr int kDisplayLostExitCode = 3;
 // The user closed the console window (ConsoleClosedByUser): Windows' default console control
 // handler ends the process with STATUS_CONTROL_C_EXIT (0xC000013A), of which an exit status
 // keeps the low byte.

@@ -1,7 +1,6 @@
-// Where the desktop finds a frame to differ from the one on the screen (FindChanges), and the
-// nearest-pixel scale that maps frame pixels onto the screen (NearestScale), without a display:
-// only the tiles the device marks as changed are compared, a single changed pixel is found,
-// identical frames give nothing to paint, and whatever cannot be told is painted whole.
+// Where the desktop finds a frame to differ from the one on the screen (FindChanges), without a
+// display: only the tiles the device marks as changed are compared, a single changed pixel is
+// found, identical frames give nothing to paint, and whatever cannot be told is painted whole.
 #include "gtk_parts.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 using portable::FrameView;
 using portable::gtk::FindChanges;
 using portable::gtk::FrameBox;
-using portable::gtk::NearestScale;
 
 namespace
 {
@@ -161,29 +159,5 @@ TEST(DesktopFrameChanges, WhatCannotBeToldIsPaintedWhole)
     for (const Case& c : cases)
     {
         EXPECT_TRUE(FindChanges(c.shown, c.next).all) << c.what;
-    }
-}
-
-TEST(NearestScale, EachScreenPixelShowsTheFramePixelUnderItsCentre)
-{
-    // At an integer scale each frame pixel becomes a block; at 1:1 it is itself.
-    const NearestScale twice(4, 8);
-    EXPECT_EQ(std::vector<int>({twice.SourceOf(0), twice.SourceOf(1), twice.SourceOf(2), twice.SourceOf(7)}),
-              std::vector<int>({0, 0, 1, 3}));
-    EXPECT_EQ(twice.FirstShowing(1), 2);
-    EXPECT_EQ(twice.FirstShowing(4), 8);
-    const NearestScale same(5, 5);
-    for (int t = 0; t < 5; ++t)
-    {
-        EXPECT_EQ(same.SourceOf(t), t);
-    }
-    // The 768 rows of a frame into a client area of 742: rows are left out, none is repeated,
-    // and FirstShowing agrees with the table.
-    const NearestScale down(768, 742);
-    for (int t = 1; t < 742; ++t)
-    {
-        ASSERT_GT(down.SourceOf(t), down.SourceOf(t - 1));
-        ASSERT_LT(down.SourceOf(t), 768);
-        ASSERT_EQ(down.FirstShowing(down.SourceOf(t)), t);
     }
 }

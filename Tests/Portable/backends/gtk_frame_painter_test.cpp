@@ -1,6 +1,7 @@
 // The desktop's frame painter without a display: a frame the device shares is shown from its own
 // storage and released with the next one, any other frame is copied, malformed frames are
-// refused, and the near-1:1 scale into the client area leaves every pixel one of the frame's.
+// refused, the scale into the client area is sharp at a whole multiple and keeps every line
+// otherwise, and a frame held with its changes paints what a fresh painter paints.
 #include "gtk_parts.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 using portable::FrameView;
+using portable::gtk::FrameBox;
+using portable::gtk::FrameChanges;
 using portable::gtk::FramePainter;
 
 namespace
@@ -25,12 +28,18 @@ std::shared_ptr<std::vector<uint32_t>> Checkerboard(uint32_t a, uint32_t b, int 
     return pixels;
 }
 
-// Paints the held frame into an image of the given size; its pixels, rows packed.
-std::vector<uint32_t> PaintInto(const FramePainter& painter, int width, int height)
+const FrameChanges kEverything{true, {}};
+
+// Paints the held frame into an image of width x height units of scale x scale pixels; its
+// pixels, rows packed.
+std::vector<uint32_t> PaintInto(FramePainter& painter, int width, int height, int scale = 1)
 {
+    width *= scale;
+    height *= scale;
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_set_device_scale(target, scale, scale);
     cairo_t* cr = cairo_create(target);
-    painter.Paint(cr, width, height);
+    painter.Paint(cr, width / scale, height / scale, scale);
     cairo_destroy(cr);
     cairo_surface_flush(target);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
@@ -49,11 +58,11 @@ TEST(FramePainter, ASharedFrameIsShownFromItsOwnStorageUntilTheNextOne)
 {
     FramePainter painter;
     auto first = Checkerboard(0x00FFFFFFu, 0x00000032u);
-    ASSERT_TRUE(painter.Hold(FrameView{first->data(), kWidth, kHeight, kWidth}, first));
+    ASSERT_TRUE(painter.Hold(FrameView{first->data(), kWidth, kHeight, kWidth}, first, kEverything));
     EXPECT_EQ(painter.Shown().pixels, first->data()); // not copied
     EXPECT_EQ(first.use_count(), 2);
     auto second = Checkerboard(0x00FF0000u, 0x0000FF00u);
-    ASSERT_TRUE(painter.Hold(FrameView{second->data(), kWidth, kHeight, kWidth}, second));
+    ASSERT_TRUE(painter.Hold(FrameView{second->data(), kWidth, kHeight, kWidth}, second, kEverything));
     EXPECT_EQ(first.use_count(), 1); // the device may draw into it again
     EXPECT_EQ(painter.Shown().pixels, second->data());
 }
@@ -63,7 +72,7 @@ TEST(FramePainter, AFrameNotSharedIsCopiedWithItsRowsPacked)
     FramePainter painter;
     const int pitch = kWidth + 16;
     auto source = Checkerboard(0x00FFFFFFu, 0x00000032u, pitch);
-    ASSERT_TRUE(painter.Hold(FrameView{source->data(), kWidth, kHeight, pitch}, nullptr));
+    ASSERT_TRUE(painter.Hold(FrameView{source->data(), kWidth, kHeight, pitch}, nullptr, kEverything));
     const FrameView shown = painter.Shown();
     EXPECT_NE(shown.pixels, source->data());
     EXPECT_EQ(shown.pitch, kWidth);
@@ -77,7 +86,7 @@ TEST(FramePainter, MalformedFramesAreRefusedAndTheHeldFrameStays)
 {
     FramePainter painter;
     auto held = Checkerboard(0x00FFFFFFu, 0x00000032u);
-    ASSERT_TRUE(painter.Hold(FrameView{held->data(), kWidth, kHeight, kWidth}, held));
+    ASSERT_TRUE(painter.Hold(FrameView{held->data(), kWidth, kHeight, kWidth}, held, kEverything));
     const uint32_t pixel = 0;
     const FrameView malformed[] = {
         {nullptr, kWidth, kHeight, kWidth}, // no pixels
@@ -88,25 +97,57 @@ TEST(FramePainter, MalformedFramesAreRefusedAndTheHeldFrameStays)
     };
     for (const FrameView& frame : malformed)
     {
-        EXPECT_FALSE(painter.Hold(frame, nullptr));
+        EXPECT_FALSE(painter.Hold(frame, nullptr, kEverything));
         EXPECT_EQ(painter.Shown().pixels, held->data());
     }
 }
 
-TEST(FramePainter, TheNearOneToOneScaleKeepsEveryPixelSharp)
+TEST(FramePainter, AWholeMultipleIsSharpAndASquashBlendsOnlyNeighbours)
 {
-    // The client area below a window manager's caption and the menu bar, in a 1024 x 768 window.
     FramePainter painter;
     auto frame = Checkerboard(0x00FFFFFFu, 0x00000032u);
-    ASSERT_TRUE(painter.Hold(FrameView{frame->data(), kWidth, kHeight, kWidth}, frame));
-    const std::vector<uint32_t> painted = PaintInto(painter, 1022, 722);
-    const std::set<uint32_t> colours(painted.begin(), painted.end());
-    EXPECT_EQ(colours, (std::set<uint32_t>{0x00FFFFFFu, 0x00000032u})) << "a blended colour: the scale blurs";
+    ASSERT_TRUE(painter.Hold(FrameView{frame->data(), kWidth, kHeight, kWidth}, frame, kEverything));
+    // At twice the size, in units of two pixels: the frame's own two colours in blocks.
+    const std::vector<uint32_t> doubled = PaintInto(painter, kWidth, kHeight, 2);
+    EXPECT_EQ(std::set<uint32_t>(doubled.begin(), doubled.end()), (std::set<uint32_t>{0x00FFFFFFu, 0x00000032u}));
+    EXPECT_EQ(doubled[0], 0x00FFFFFFu);
+    EXPECT_EQ(doubled[2], 0x00000032u);
+    // The client area below a window manager's caption and the menu bar: blends of the two
+    // colours only, no pixel darker or brighter than both.
+    const std::vector<uint32_t> squashed = PaintInto(painter, 1022, 722);
+    for (uint32_t pixel : squashed)
+    {
+        ASSERT_LE(pixel & 0xFFu, 0xFFu);
+        ASSERT_GE(pixel & 0xFFu, 0x32u);
+        ASSERT_EQ(pixel >> 16, (pixel >> 8) & 0xFFu); // red and green alike: white's share of a blend
+    }
+}
+
+TEST(FramePainter, AFrameHeldWithItsChangesPaintsWhatAFreshPainterPaints)
+{
+    auto first = Checkerboard(0x00FFFFFFu, 0x00000032u);
+    auto second = std::make_shared<std::vector<uint32_t>>(*first);
+    const FrameBox changed[] = {{0, 0, 16, 16}, {1008, 752, 1024, 768}, {496, 368, 528, 400}};
+    for (const FrameBox& box : changed)
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                (*second)[static_cast<size_t>(y) * kWidth + x] = 0x0000FF00u;
+    for (const int scale : {1, 2})
+    {
+        FramePainter painter;
+        ASSERT_TRUE(painter.Hold(FrameView{first->data(), kWidth, kHeight, kWidth}, first, kEverything));
+        PaintInto(painter, 1022, 722, scale);
+        const FrameChanges changes{false, std::vector<FrameBox>(std::begin(changed), std::end(changed))};
+        ASSERT_TRUE(painter.Hold(FrameView{second->data(), kWidth, kHeight, kWidth}, second, changes));
+        FramePainter fresh;
+        ASSERT_TRUE(fresh.Hold(FrameView{second->data(), kWidth, kHeight, kWidth}, second, kEverything));
+        EXPECT_EQ(PaintInto(painter, 1022, 722, scale), PaintInto(fresh, 1022, 722, scale)) << "scale " << scale;
+    }
 }
 
 TEST(FramePainter, BeforeTheFirstFrameTheAreaIsBlack)
 {
-    const FramePainter painter;
+    FramePainter painter;
     const std::vector<uint32_t> painted = PaintInto(painter, 64, 48);
     EXPECT_EQ(std::set<uint32_t>(painted.begin(), painted.end()), std::set<uint32_t>{0u});
 }

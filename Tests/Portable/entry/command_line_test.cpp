@@ -85,6 +85,11 @@ TEST(CommandLine, HelpSaysWhatTheProgramIsItsKeysSettingsAndWhereTheHeadlessMode
         help,
         HasSubstr("The headless mode, its settings and script commands are described in\n  /doc/docs/headless.md.\n"));
     EXPECT_THAT(help, HasSubstr("--version"));
+    for (const char* code :
+         {"\n  0    ", "\n  1    ", "\n  2    ", "\n  3    the connection to the display", "\n  58   ", "\n  255  "})
+    {
+        EXPECT_THAT(help, HasSubstr(code)) << code;
+    }
 }
 
 // In an 80-column terminal no line of the help is broken, the fallback pointer to the source
