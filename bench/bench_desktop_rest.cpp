@@ -1,13 +1,16 @@
 // The desktop at rest and with a key held, measured on private displays by desktop_rest.sh (the
 // program itself in its window, driven as the desktop tests drive it). Each figure beside its
 // yardstick from the same run (QUORVANE_BENCH_PROGRAM=PATH measures another build instead):
-//   Rest:        program_cpu_share and xserver_cpu_share over 20 s with nothing pressed, and
-//                their sum beside the 3 % of a core the desktop may take at rest; beside them
-//                idle_gtk_cpu_share, an idle GTK window in the same X server (idle_gtk_window.c);
-//                wakeups_per_s, the program's context switches per second
+//   Rest/X11, Rest/Wayland: over 20 s with nothing pressed, the share of a core and the wake-ups
+//                per second (context switches of its threads) of the program, of its X server
+//                or weston (and the X server under weston), and of an idle GTK window on the same
+//                display (idle_gtk_window.c), the floor; the program's and its display server's
+//                shares together beside the 1 % of a core the desktop may take at rest, and the
+//                program's wake-ups beside the 70 a second it may take (one or two a frame)
 //                rest_present_median_us, one Present at rest (finding that nothing changed)
 //   Held/X11, Held/Wayland: painted_per_s with D held (every frame differs) beside pace_per_s,
-//                the 58.8 frames per second of the program's 17 ms frame
+//                the 58.8 frames per second of the program's 17 ms frame, and the shares and
+//                wake-ups while it was held
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -61,20 +64,38 @@ void Report(benchmark::State& state, const std::map<std::string, double>& figure
     }
 }
 
-void BM_DesktopAtRest(benchmark::State& state)
+constexpr double kRestShareTarget = 0.01;
+constexpr double kRestWakeupsTarget = 70;
+
+void AtRest(benchmark::State& state, const char* mode, const std::string& server)
 {
+    const std::string together = "program_and_" + server + "_share";
     for (auto _ : state)
     {
-        const auto figures = Figures("rest");
-        Report(state, figures, "program_and_xserver_share");
-        state.counters["target_share"] = 0.03;
-        if (figures.count("program_and_xserver_share") != 0)
+        const auto figures = Figures(mode);
+        Report(state, figures, together.c_str());
+        if (figures.count(together) == 0)
         {
-            state.counters["share_vs_target"] = figures.at("program_and_xserver_share") / 0.03;
+            continue;
         }
+        state.counters["target_share"] = kRestShareTarget;
+        state.counters["share_vs_target"] = figures.at(together) / kRestShareTarget;
+        state.counters["target_wakeups_per_s"] = kRestWakeupsTarget;
+        state.counters["wakeups_vs_target"] = figures.at("program_wakeups_per_s") / kRestWakeupsTarget;
+        const double idle = figures.at("idle_gtk_wakeups_per_s");
+        state.counters["wakeups_vs_idle_gtk"] = idle > 0 ? figures.at("program_wakeups_per_s") / idle : 0;
     }
 }
-BENCHMARK(BM_DesktopAtRest)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+void BM_DesktopAtRestX11(benchmark::State& state)
+{
+    AtRest(state, "rest", "xserver");
+}
+void BM_DesktopAtRestWayland(benchmark::State& state)
+{
+    AtRest(state, "rest-wayland", "weston");
+}
+BENCHMARK(BM_DesktopAtRestX11)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DesktopAtRestWayland)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
 void HeldKey(benchmark::State& state, const char* mode)
 {

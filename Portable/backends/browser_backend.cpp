@@ -12,6 +12,8 @@
 #include "browser_clock.h"
 #include "browser_parts.h"
 
+#include "portable/frame_difference.h"
+#include "portable/headless_presenter.h"
 #include "portable/presenter.h"
 #include "portable/win32_api.h"
 
@@ -19,6 +21,7 @@
 
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -76,11 +79,10 @@ public:
         }
         else
         {
-            // Each PeekMessageA of the main loop pumps once: a pass, and a frame, begin.
-            m_clock.PassStarted();
+            // Each PeekMessageA of the main loop pumps once, once a frame.
             if (!m_clock.SleptSinceLastAsk())
             {
-                page::SleepUntil(0.0, false);
+                page::SleepUntil(0.0);
             }
         }
         page::InputEvent event;
@@ -157,27 +159,10 @@ public:
         page::ConsoleClosed();
     }
 
-    void Present(HWND, const FrameView& frame) override
+    void Present(HWND window, const FrameView& frame) override { Show(window, frame, nullptr); }
+    void PresentShared(HWND window, const FrameView& frame, const std::shared_ptr<const void>& owner) override
     {
-        if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || frame.pitch < frame.width)
-        {
-            return;
-        }
-        const double startedAt = page::Now();
-        const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
-        m_rgba.resize(count);
-        // X8R8G8B8 (blue in the low byte) to the canvas' red, green, blue, alpha byte order.
-        uint32_t* out = m_rgba.data();
-        for (int y = 0; y < frame.height; ++y)
-        {
-            const uint32_t* row = frame.pixels + static_cast<size_t>(y) * static_cast<size_t>(frame.pitch);
-            for (int x = 0; x < frame.width; ++x)
-            {
-                const uint32_t pixel = row[x];
-                *out++ = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
-            }
-        }
-        page::Present(reinterpret_cast<const uint8_t*>(m_rgba.data()), frame.width, frame.height, startedAt);
+        Show(window, frame, owner);
     }
 
     void Install()
@@ -189,6 +174,53 @@ public:
     }
 
 private:
+    // Puts on the canvas only what differs from the frame shown there: nothing for an unchanged
+    // frame, which still counts as presented. The frame is kept (its storage, when the device
+    // shares it) for the next comparison; the canvas' copy in m_rgba is the shown frame.
+    void Show(HWND window, const FrameView& frame, const std::shared_ptr<const void>& owner)
+    {
+        if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || frame.pitch < frame.width)
+        {
+            return;
+        }
+        const double startedAt = page::Now();
+        const FrameDifference difference =
+            m_shown.HasFrame() ? FindFrameDifference(m_shown.LastFrameView(), frame) : FrameDifference{true, {}};
+        m_boxes.clear();
+        if (difference.all)
+        {
+            m_rgba.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+            Convert(frame, FrameBox{0, 0, frame.width, frame.height});
+        }
+        else
+        {
+            for (const FrameBox& box : difference.boxes)
+            {
+                Convert(frame, box);
+            }
+        }
+        page::Present(reinterpret_cast<const uint8_t*>(m_rgba.data()), frame.width, frame.height, m_boxes.data(),
+                      static_cast<int>(m_boxes.size() / 4), startedAt);
+        m_shown.PresentShared(window, frame, owner); // a copy when the frame's storage is not shared
+    }
+
+    // X8R8G8B8 (blue in the low byte) to the canvas' red, green, blue, alpha byte order, into
+    // the box of the canvas' copy; the box goes to the list put on the canvas.
+    void Convert(const FrameView& frame, const FrameBox& box)
+    {
+        for (int y = box.top; y < box.bottom; ++y)
+        {
+            const uint32_t* row = frame.pixels + static_cast<size_t>(y) * static_cast<size_t>(frame.pitch);
+            uint32_t* out = m_rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width);
+            for (int x = box.left; x < box.right; ++x)
+            {
+                const uint32_t pixel = row[x];
+                out[x] = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+            }
+        }
+        m_boxes.insert(m_boxes.end(), {box.left, box.top, box.right - box.left, box.bottom - box.top});
+    }
+
     void Handle(const page::InputEvent& event)
     {
         switch (event.kind)
@@ -234,7 +266,9 @@ private:
     HWND m_main = nullptr;
     std::map<HWND, bool> m_dialogs;
     bool m_consoleOpen = false;
-    std::vector<uint32_t> m_rgba;
+    HeadlessPresenter m_shown;    // the frame on the canvas
+    std::vector<uint32_t> m_rgba; // and its pixels as the canvas takes them
+    std::vector<int> m_boxes;     // left, top, width, height of each box this frame puts there
     BrowserClock m_clock;
 };
 } // namespace

@@ -68,8 +68,10 @@ EM_JS(void, quorvane_page_console_text, (const char* bytes, int length), {
 EM_JS(void, quorvane_page_console_closed, (), {
     Module.quorvanePage.consoleClosed();
 });
-EM_JS(void, quorvane_page_present, (const uint8_t* rgba, int width, int height, double startedAt), {
-    Module.quorvanePage.present(HEAPU8.buffer, rgba, width, height, startedAt);
+EM_JS(void, quorvane_page_present, (const uint8_t* rgba, int width, int height, const int* boxes, int boxCount,
+                                     double startedAt), {
+    Module.quorvanePage.present(HEAPU8.buffer, rgba, width, height, HEAP32.subarray(boxes >> 2, (boxes >> 2) + boxCount * 4),
+                                startedAt);
 });
 // fields: kind, window, a, b, text length. The text goes to text (at most capacity bytes).
 EM_JS(int, quorvane_page_take_input, (uint32_t* fields, uint8_t* text, int capacity), {
@@ -93,9 +95,8 @@ EM_JS(int, quorvane_page_take_input, (uint32_t* fields, uint8_t* text, int capac
 EM_JS(void, quorvane_page_wait_for_input, (), {
     Asyncify.handleSleep((wakeUp) => Module.quorvanePage.waitForInput(() => Module.quorvaneResume(wakeUp)));
 });
-EM_JS(void, quorvane_page_sleep_until, (double milliseconds, int precise), {
-    Asyncify.handleSleep((wakeUp) => Module.quorvanePage.sleepUntil(milliseconds, precise !== 0,
-                                                                    () => Module.quorvaneResume(wakeUp)));
+EM_JS(void, quorvane_page_sleep_until, (double milliseconds), {
+    Asyncify.handleSleep((wakeUp) => Module.quorvanePage.sleepUntil(milliseconds, () => Module.quorvaneResume(wakeUp)));
 });
 // clang-format on
 
@@ -167,9 +168,9 @@ void ConsoleClosed()
 {
     quorvane_page_console_closed();
 }
-void Present(const uint8_t* rgba, int width, int height, double startedAt)
+void Present(const uint8_t* rgba, int width, int height, const int* boxes, int boxCount, double startedAt)
 {
-    quorvane_page_present(rgba, width, height, startedAt);
+    quorvane_page_present(rgba, width, height, boxes, boxCount, startedAt);
 }
 
 bool TakeInput(InputEvent& out)
@@ -195,9 +196,9 @@ void WaitForInput()
     quorvane_page_wait_for_input();
 }
 
-void SleepUntil(double milliseconds, bool precise)
+void SleepUntil(double milliseconds)
 {
-    quorvane_page_sleep_until(milliseconds, precise ? 1 : 0);
+    quorvane_page_sleep_until(milliseconds);
 }
 
 double Now()

@@ -51,9 +51,11 @@ void ConsoleOpened(const std::string& title);
 void ConsoleTitle(const std::string& title);
 void ConsoleText(const char* bytes, int length);
 void ConsoleClosed();
-// rgba: width * height pixels, 4 bytes each (red, green, blue, alpha), rows top to bottom.
-// startedAt: the page's clock (Now) when the backend began to convert the frame.
-void Present(const uint8_t* rgba, int width, int height, double startedAt);
+// A presented frame. rgba: width * height pixels, 4 bytes each (red, green, blue, alpha), rows
+// top to bottom; boxes: boxCount boxes (left, top, width, height) where it differs from the frame
+// on the canvas, the only pixels put there (none: the frame is unchanged). startedAt: the page's
+// clock (Now) when the backend began with the frame.
+void Present(const uint8_t* rgba, int width, int height, const int* boxes, int boxCount, double startedAt);
 
 // One input event from the page's queue; false when the queue is empty. Kind and KeyCode are the
 // page's protocol: Web/CMakeLists.txt writes them into the page's protocol.js, under the names
@@ -87,11 +89,10 @@ struct InputEvent
 bool TakeInput(InputEvent& out);
 // Waits, letting the page run, until an input event is queued.
 void WaitForInput();
-// Lets the page run (paint, handle events) until at least the page's clock reads this many
-// milliseconds, and for one turn of its event loop in any case. precise: wake as soon after that
-// moment as the page can (its last stretch is spent in short turns of the event loop), rather
-// than whenever its timer fires.
-void SleepUntil(double milliseconds, bool precise);
+// Lets the page run (paint, handle events) until the page's clock reads at least this many
+// milliseconds, and for one turn of its event loop in any case: one hand-back of the program's
+// stack to the page, woken as soon after that moment as the page's timers allow.
+void SleepUntil(double milliseconds);
 // The page's clock: milliseconds since the page started, with sub-millisecond fractions.
 double Now();
 } // namespace page

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "portable/backend.h"
+#include "portable/frame_difference.h"
 #include "portable/presenter.h"
 #include "portable/resource_script.h"
 #include "portable/win32_user.h"
@@ -97,26 +98,14 @@ GtkWidget* BuildMenuBar(const resources::Menu& menu, HWND window, const Host& ho
 // "&File" -> "_File", "&&" -> "&", "_" -> "__".
 std::string MnemonicLabel(const std::string& text);
 
-// ---- gtk_frame_changes.cpp ----------------------------------------------------------------
+// ---- where a frame changed (portable/frame_difference.h) ------------------------------------
 
-// A box of frame pixels, [left, right) x [top, bottom).
-struct FrameBox
+using FrameBox = portable::FrameBox;
+using FrameChanges = portable::FrameDifference;
+inline FrameChanges FindChanges(const FrameView& shown, const FrameView& next)
 {
-    int left, top, right, bottom;
-};
-
-// Where a frame differs from another: everywhere, nowhere (no boxes), or in the boxes.
-struct FrameChanges
-{
-    bool all = false;
-    std::vector<FrameBox> boxes; // whole tiles cut to the frame, not overlapping
-    bool None() const { return !all && boxes.empty(); }
-};
-
-// Where `next` differs from `shown`, the frame presented before it, comparing only the tiles in
-// which the device says it may differ (FrameView::changedTiles). Everywhere when that cannot be
-// told: no such tiles, no frame shown before, frames of other sizes.
-FrameChanges FindChanges(const FrameView& shown, const FrameView& next);
+    return FindFrameDifference(shown, next);
+}
 
 // ---- gtk_frame_scale.cpp ------------------------------------------------------------------
 

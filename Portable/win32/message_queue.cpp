@@ -1,6 +1,8 @@
 // The thread's message queue: posting, sending, peeking, waiting, dispatching and quitting.
 #include "window_state.h"
 
+#include "portable/win32_time.h"
+
 using namespace portable::win32;
 
 namespace
@@ -122,6 +124,7 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
     {
         return FALSE;
     }
+    portable::ClockPassStarted();
     PumpBackend(false);
     MSG taken{};
     if (!TakeMessage(taken, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0))

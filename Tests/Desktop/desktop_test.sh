@@ -379,6 +379,36 @@ scenario_frames() {
         fail "the probe kept no 1024 x 768 last frame"
 }
 
+# A held key moves the picture at the program's pace: one frame every 17 ms of the clock (58.8
+# a second), every one of them painted, whatever the clock does while the program waits.
+prepare_held_key_pace() { prepare_frames; }
+
+scenario_held_key_pace() {
+    focus_main
+    sleep 1
+    local before during
+    before=$(shot before-d)
+    xdotool keydown d
+    sleep 2
+    during=$(shot d-held)
+    xdotool keyup d
+    sleep 0.3
+    expect_at_least "scene moved while D was held" "$(diff_count "$before" "$during" 0,0,1024,768)" 500
+    click_close_box "$main_window"
+    wait_exit 10 || fail "the close box did not end the program"
+    local presented painted span
+    presented=$(probe_value presented)
+    painted=$(probe_value painted)
+    span=$(probe_value span_us)
+    [ "$presented" -ge 100 ] && [ "$span" -gt 0 ] || fail "only $presented frames were presented in $span us"
+    [ "$painted" -ge $((presented - 1)) ] || fail "$painted of $presented presented frames were painted"
+    # Frames per second times 10, from the first Present to the last.
+    local pace=$(((presented - 1) * 10000000 / span))
+    log "$presented frames in $((span / 1000)) ms: $((pace / 10)).$((pace % 10)) a second, $painted painted"
+    [ "$pace" -le 590 ] || fail "frames came faster than the program's pace"
+    [ "$pace" -ge 550 ] || fail "frames came slower than the program's pace"
+}
+
 # With the pointer off the window, the shot of the scene once it rests (rest_shot, and its client
 # area rest_client); then the close box ends the program, and its probe writes the last frame.
 shoot_at_rest_then_close() {

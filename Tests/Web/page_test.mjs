@@ -253,6 +253,94 @@ describe('the page', { timeout: 90000 }, () => {
     await checkQuiet(page);
   });
 
+  // The program's pace is one frame every 17 ms: 58.8 a second. The page's own stalls (a long
+  // task, a hidden tab's timers that fire once a second) slow the frames while they last, and
+  // the next second is at the pace again. A frame that changes nothing puts nothing on the canvas.
+  test('frames keep the program\'s pace, only changes reach the canvas, and a stall leaves no slowness behind', async () => {
+    const page = await startedPage();
+    await waitForFrame(page, 30);
+    const measure = async (milliseconds) => {
+      const read = () => page.evaluate(() => {
+        const hook = window.quorvaneTestHook;
+        return { at: performance.now(), frames: hook.frames, changed: hook.changed, painted: hook.painted };
+      });
+      const before = await read();
+      await page.waitForTimeout(milliseconds);
+      const after = await read();
+      const seconds = (after.at - before.at) / 1000;
+      return {
+        perSecond: (after.frames - before.frames) / seconds,
+        changed: after.changed - before.changed,
+        painted: after.painted - before.painted,
+        frames: after.frames - before.frames,
+      };
+    };
+    const atPace = (figures, what) => {
+      assert.ok(figures.perSecond >= 55, `${what}: ${figures.perSecond.toFixed(1)} frames a second`);
+      assert.ok(figures.perSecond <= 59.5, `${what}: ${figures.perSecond.toFixed(1)} frames a second, faster than the pace`);
+    };
+
+    // The program's stack handed back to the page: once a frame at rest, not once a millisecond.
+    await page.evaluate(() => {
+      const session = window.quorvaneTestHook.session;
+      const sleepUntil = session.sleepUntil.bind(session);
+      session.sleeps = 0;
+      session.sleepUntil = (until, resume) => {
+        ++session.sleeps;
+        sleepUntil(until, resume);
+      };
+    });
+    const rest = await measure(2000);
+    const sleeps = await page.evaluate(() => window.quorvaneTestHook.session.sleeps);
+    atPace(rest, 'at rest');
+    assert.ok(sleeps <= rest.frames * 1.1 + 2, `${sleeps} sleeps in ${rest.frames} frames at rest`);
+    assert.equal(rest.changed, 0, 'frames at rest changed the canvas');
+    assert.equal(rest.painted, 0, 'the page painted at rest');
+
+    await page.locator('#scene').focus();
+    await page.keyboard.down('KeyD');
+    const held = await measure(2000);
+    await page.keyboard.up('KeyD');
+    atPace(held, 'with D held');
+    assert.ok(held.changed >= held.frames - 2, `${held.changed} of ${held.frames} frames with D held changed the canvas`);
+    assert.ok(held.painted >= held.frames * 0.8, `${held.painted} paints for ${held.frames} frames with D held`);
+
+    await page.evaluate(() => {
+      const start = performance.now();
+      while (performance.now() - start < 500) {
+        // a long task of the page
+      }
+    });
+    atPace(await measure(1000), 'the second after a 500 ms long task');
+
+    // A hidden tab, for three seconds: its timers fire on the next whole second at the earliest;
+    // shown again, each fires when it was due (at once if that has passed), as Chromium does.
+    await page.evaluate(() => new Promise((resolve) => {
+      const timer = window.setTimeout;
+      const pending = new Map();
+      window.setTimeout = (handler, delay) => {
+        const due = performance.now() + delay;
+        const id = timer(() => {
+          pending.delete(id);
+          handler();
+        }, Math.max(delay, 1000 - (performance.now() % 1000)));
+        pending.set(id, { handler, due });
+        return id;
+      };
+      timer(() => {
+        window.setTimeout = timer;
+        for (const [id, { handler, due }] of pending) {
+          window.clearTimeout(id);
+          timer(handler, Math.max(0, due - performance.now()));
+        }
+        pending.clear();
+        resolve();
+      }, 3000);
+    }));
+    atPace(await measure(1000), 'the second after a hidden tab');
+    await checkQuiet(page);
+  });
+
   test('text typed into the dialog reaches the program in Windows-1252, the euro sign and its neighbours too', async () => {
     const page = await startedPage();
     await menu(page, 'File', 'New Chain');

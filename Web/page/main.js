@@ -183,10 +183,12 @@ function run(program) {
   keyButtons.setIdle(false);
   view.console.close();
   const current = new PageSession(view, {
-    presented: (count, milliseconds) => {
-      sceneFit.frameChanged();
+    presented: (count, milliseconds, changed) => {
+      if (changed) {
+        sceneFit.frameChanged();
+      }
       if (hook) {
-        hook.presented(count, milliseconds);
+        hook.presented(count, milliseconds, changed);
       }
     },
   });

@@ -120,7 +120,8 @@ export class SceneFit {
     this.onLayout(best.layout.startsWith('beside') ? 'beside' : 'below');
   }
 
-  // The program presented a frame: the area-averaged view follows at the next screen refresh.
+  // The program presented a frame that changed the canvas: the area-averaged view follows at
+  // the next screen refresh (an unchanged frame costs it nothing).
   frameChanged() {
     if (this.viewContext && !this.drawPending) {
       this.drawPending = true;

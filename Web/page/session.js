@@ -9,8 +9,11 @@ import { KeyTracker, VK_F10, VK_MENU, programTakesKey } from './keyboard.js';
 import { MenuBar } from './menu.js';
 // Input event kinds and key codes, as the backend reads them (written from browser_parts.h).
 import { INPUT_KIND as KIND, KEY_CODE as KEY_ACTION } from './protocol.js';
-// How long before a precise wake its timer is set to fire: more than a timer is usually late.
-const PRECISE_MARGIN_MS = 1.5;
+
+// How much sooner than its moment a sleep's timer is set for: timers take whole milliseconds and
+// fire a fraction of one late, so one set for the moment rounded up would often end a frame a
+// millisecond late. The few that fire early are followed by short turns for the rest.
+const TIMER_LEAD_MS = 0.5;
 
 // Wakes a sleeping program from a task of its own: a message to ourselves runs at once after
 // what is queued, without the clamping that nested timers get (4 ms after five levels).
@@ -29,7 +32,7 @@ function wakeSoon(wake) {
 
 export class PageSession {
   // view: { canvas, menuBar, dialogs, console (ConsolePanel) }; events: { presented(frames,
-  // milliseconds the frame took to reach the canvas) }
+  // milliseconds the frame took to reach the canvas, whether it changed the canvas) }
   constructor(view, events) {
     this.view = view;
     this.events = events;
@@ -114,32 +117,27 @@ export class PageSession {
     }
   }
 
-  // Resumes once the page's clock reads `until`, after one turn of the event loop at least.
-  // precise: the timer only brings it close (it may fire late), and the last stretch is waited
-  // out in short turns of the event loop.
-  sleepUntil(until, precise, resume) {
-    const wait = until - performance.now();
-    if (!precise) {
-      if (wait <= 0) {
-        wakeSoon(resume);
+  // Resumes once the page's clock reads `until`, after one turn of the event loop at least. A
+  // timer brings it close (TIMER_LEAD_MS), short turns of the event loop the rest of the way; a
+  // timer that fires late (a long task, a hidden tab) resumes late, and the program's next frame
+  // waits its usual time again.
+  sleepUntil(until, resume) {
+    const wait = (turn) => {
+      const delay = Math.ceil(until - performance.now() - TIMER_LEAD_MS);
+      if (delay <= 0) {
+        wakeSoon(turn);
       } else {
-        window.setTimeout(() => wakeSoon(resume), Math.ceil(wait));
+        window.setTimeout(turn, delay);
       }
-      return;
-    }
+    };
     const turn = () => {
       if (performance.now() >= until) {
         resume();
       } else {
-        wakeSoon(turn);
+        wait(turn);
       }
     };
-    const early = wait - PRECISE_MARGIN_MS;
-    if (early >= 1) {
-      window.setTimeout(() => wakeSoon(turn), Math.floor(early));
-    } else {
-      wakeSoon(turn);
-    }
+    wait(turn);
   }
 
   // Windows-1252 bytes of what the user typed, by the inverse of the decoder that reads the
@@ -250,22 +248,32 @@ export class PageSession {
   }
 
   // The frame, width x height pixels of red, green, blue and alpha at `at` in the module's
-  // memory, drawn into the canvas at once. startedAt: when the backend began converting it.
-  present(buffer, at, width, height, startedAt) {
+  // memory, of which only the boxes (left, top, width, height, four numbers each) differ from
+  // the canvas: they are put there at once, and nothing is for an unchanged frame. startedAt:
+  // when the backend began with it.
+  present(buffer, at, width, height, boxes, startedAt) {
     const canvas = this.view.canvas;
+    let whole = false;
     if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
+      canvas.width = width; // which clears it
       canvas.height = height;
       this.image = null;
+      whole = true;
     }
     // The image is a view of the module's memory, made again when the memory grew (its buffer
     // is then a new one) or the frame moved.
     if (!this.image || this.image.data.buffer !== buffer || this.image.data.byteOffset !== at) {
       this.image = new ImageData(new Uint8ClampedArray(buffer, at, width * height * 4), width, height);
     }
-    this.context.putImageData(this.image, 0, 0);
+    if (whole) {
+      this.context.putImageData(this.image, 0, 0);
+    } else {
+      for (let i = 0; i + 3 < boxes.length; i += 4) {
+        this.context.putImageData(this.image, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
+      }
+    }
     ++this.framesPresented;
-    this.events.presented(this.framesPresented, performance.now() - startedAt);
+    this.events.presented(this.framesPresented, performance.now() - startedAt, whole || boxes.length > 0);
   }
 
   // ---- the end of the run -----------------------------------------------------------------

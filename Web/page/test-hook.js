@@ -6,7 +6,8 @@ export class TestHook {
   constructor() {
     this.run = 0; // runs started
     this.frames = 0; // frames presented in this run
-    this.painted = 0; // frames of this run that the page painted (one per animation frame at most)
+    this.changed = 0; // of those, frames that changed the canvas (the others put nothing there)
+    this.painted = 0; // animation frames of this run in which the canvas had changed
     this.firstFrameAt = 0; // performance.now() of this run's first frame
     this.presentMs = 0; // time spent presenting in this run, in milliseconds
     this.exitCode = null;
@@ -14,22 +15,24 @@ export class TestHook {
     this.session = null;
     this.waiters = [];
     this.recordingText = () => '';
-    this.lastPaintedFrame = 0;
-    const paint = () => {
-      if (this.frames !== this.lastPaintedFrame) {
-        this.lastPaintedFrame = this.frames;
+    this.lastPaintedChange = 0;
+    // Asked for only when the canvas changed, so that a page at rest has no animation frames.
+    this.paintWatched = false;
+    this.watchPaint = () => {
+      this.paintWatched = false;
+      if (this.changed !== this.lastPaintedChange) {
+        this.lastPaintedChange = this.changed;
         ++this.painted;
       }
-      window.requestAnimationFrame(paint);
     };
-    window.requestAnimationFrame(paint);
   }
 
   started(session) {
     ++this.run;
     this.frames = 0;
+    this.changed = 0;
     this.painted = 0;
-    this.lastPaintedFrame = 0;
+    this.lastPaintedChange = 0;
     this.firstFrameAt = 0;
     this.presentMs = 0;
     this.exitCode = null;
@@ -38,8 +41,15 @@ export class TestHook {
     this.notify();
   }
 
-  presented(count, milliseconds) {
+  presented(count, milliseconds, changed) {
     this.frames = count;
+    if (changed) {
+      ++this.changed;
+      if (!this.paintWatched) {
+        this.paintWatched = true;
+        window.requestAnimationFrame(this.watchPaint);
+      }
+    }
     this.presentMs += milliseconds;
     if (count === 1) {
       this.firstFrameAt = performance.now();

@@ -17,8 +17,14 @@ public:
     virtual ~IClock() = default;
     virtual DWORD Milliseconds() = 0;
     virtual void Sleep(DWORD milliseconds) = 0;
+    // The program's main loop begins a pass (each PeekMessageA): its frame's first reading comes
+    // next. A clock that sleeps while it is polled learns the frame's pace from these; a virtual
+    // clock ignores them.
+    virtual void PassStarted() {}
 };
 
 // Puts clock behind timeGetTime and Sleep (not owned); nullptr restores the system clock.
 void SetClock(IClock* clock);
+// Tells the installed clock that a pass begins (IClock::PassStarted).
+void ClockPassStarted();
 } // namespace portable

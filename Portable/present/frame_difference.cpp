@@ -1,16 +1,15 @@
-// GTK 3 desktop backend: where a presented frame differs from the one on the screen.
-// Implements FindChanges of gtk_parts.h. The device tells with each frame the tiles in which it
-// may differ from the frame presented before it (FrameView::changedTiles, from its record of
-// what it drew into each buffer since that buffer's clear); only those tiles are compared with
-// the frame held before, row by row. At rest the program draws its text, axes and chain into a
-// few hundred of the 3072 tiles of a 1024 x 768 frame, and each compared tile costs a 64-byte
-// comparison per row, far less than painting it.
-#include "gtk_parts.h"
+// Where a presented frame differs from the one shown (frame_difference.h). The device tells
+// with each frame the tiles in which it may differ from the frame presented before it
+// (FrameView::changedTiles, from its record of what it drew into each buffer since that buffer's
+// clear); only those tiles are compared with the frame shown, row by row. At rest the program
+// draws its text, axes and chain into a few hundred of the 3072 tiles of a 1024 x 768 frame, and
+// each compared tile costs a 64-byte comparison per row, far less than painting it.
+#include "portable/frame_difference.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace portable::gtk
+namespace portable
 {
 namespace
 {
@@ -42,9 +41,9 @@ bool TileDiffers(const FrameView& a, const FrameView& b, const FrameBox& box)
 }
 } // namespace
 
-FrameChanges FindChanges(const FrameView& shown, const FrameView& next)
+FrameDifference FindFrameDifference(const FrameView& shown, const FrameView& next)
 {
-    FrameChanges changes;
+    FrameDifference changes;
     if (!Comparable(shown, next))
     {
         changes.all = true;
@@ -106,4 +105,4 @@ FrameChanges FindChanges(const FrameView& shown, const FrameView& next)
     }
     return changes;
 }
-} // namespace portable::gtk
+} // namespace portable
