@@ -287,16 +287,21 @@ scenario_kiosk() {
     IFS=, read -r _ _ sw sh <<<"$scene"
     [ "$sw" -le 1024 ] && [ "$sh" -lt 600 ] || fail "the client area of ${sw}x${sh} does not fit the 1024 x 600 output"
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended on the kiosk shell"
-    # The pointer onto the top edge, over the menu bar, off the scene (weston draws it into the
-    # shots); the edge holds it there however weston takes the motion.
-    xdotool mousemove 1000 0
-    local rest
+    # weston draws its pointer into the shots, and over the narrow menu bar its shadow can reach
+    # the scene's top rows. So the shot at rest has the pointer at the bar's right end, and the
+    # corner it covers is taken from a second shot with the pointer at the bar's left end.
+    local rest left picture="$OUTPUT_DIR/at-rest-without-pointer.png"
+    pointer_to 1000 0
     rest=$(settle at-rest 0,0,1024,768)
+    pointer_to 24 0
+    left=$(settle at-rest-pointer-left 0,0,1024,768)
+    convert "$rest" \( "$left" -crop 64x96+960+0 \) -geometry +960+0 -composite "$picture" ||
+        fail "could not put the two shots together"
     take_menu_item 1 4
     wait_exit 10 || fail "File, Exit did not end the program"
     [ "$program_rc" -eq 0 ] || fail "exit code $program_rc after File, Exit"
     expect_at_most "screen pixels unlike the last frame" \
-        "$("${probe[@]}" frame-mismatch "$rest" "$scene" "$OUTPUT_DIR/probe/last-frame.png")" 0
+        "$("${probe[@]}" frame-mismatch "$picture" "$scene" "$OUTPUT_DIR/probe/last-frame.png")" 0
 }
 
 scenario_no_seat() {
