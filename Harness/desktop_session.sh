@@ -320,28 +320,41 @@ expect_at_most() {
     log "$what: $got pixels"
 }
 
-# Takes screenshots until the count of CLASS pixels in BOX is at least / at most LIMIT, within
-# SECONDS; keeps the last shot under NAME. A slow machine only makes it take longer.
-#   expect_eventually NAME WHAT BOX CLASS (at_least|at_most) LIMIT [SECONDS]
-expect_eventually() {
-    local name=$1 what=$2 box=$3 class=$4 relation=$5 limit=$6 seconds=${7:-10}
-    local deadline=$((SECONDS + seconds)) file got
+# Takes screenshots until MEASURE (a command given the shot's path as its last argument, which
+# prints a count of pixels) gives at least / at most LIMIT, within SECONDS; keeps the last shot
+# under NAME (its path in waited_shot). A slow machine only makes it take longer.
+#   shots_until NAME WHAT (at_least|at_most) LIMIT SECONDS MEASURE...
+waited_shot=""
+shots_until() {
+    local name=$1 what=$2 relation=$3 limit=$4 seconds=$5
+    shift 5
+    local deadline=$((SECONDS + seconds)) file="$OUTPUT_DIR/probe.png" got
     while :; do
-        file="$OUTPUT_DIR/probe.png"
         import -window root "$file" 2>/dev/null
-        got=$(count "$file" "$box" "$class" 2>/dev/null || echo -1)
+        got=$("$@" "$file" 2>>"$OUTPUT_DIR/probe-errors.txt" || echo -1)
         if [ "$got" -ge 0 ]; then
             if { [ "$relation" = at_least ] && [ "$got" -ge "$limit" ]; } ||
                 { [ "$relation" = at_most ] && [ "$got" -le "$limit" ]; }; then
                 break
             fi
         fi
-        [ "$SECONDS" -lt "$deadline" ] || fail "$what: $got pixels, expected ${relation/_/ } $limit"
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            [ "$got" -ge 0 ] || tail -n 5 "$OUTPUT_DIR/probe-errors.txt" >&2
+            fail "$what: $got pixels, expected ${relation/_/ } $limit"
+        fi
         sleep 0.2
     done
-    cp "$file" "$(shot_name "$name")"
+    waited_shot=$(shot_name "$name")
+    cp "$file" "$waited_shot"
     log "$what: $got pixels"
 }
+
+# count with the shot last, as shots_until gives it.  count_in BOX CLASS SHOT
+count_in() { count "$3" "$1" "$2"; }
+
+# Screenshots until the count of CLASS pixels in BOX is at least / at most LIMIT.
+#   expect_eventually NAME WHAT BOX CLASS (at_least|at_most) LIMIT [SECONDS]
+expect_eventually() { shots_until "$1" "$2" "$5" "$6" "${7:-10}" count_in "$3" "$4"; }
 
 # Waits until the scene in BOX stops changing (two shots 0.3 s apart agree), at most SECONDS;
 # prints the path of the last shot, kept under NAME.  settle NAME BOX [SECONDS]

@@ -171,10 +171,8 @@ public:
         {
             fd = ::fcntl(m_terminalFd, F_DUPFD_CLOEXEC, 3);
         }
-        m_consoleOpen = fd >= 0;
         return fd;
     }
-    void CloseConsole() override { m_consoleOpen = false; }
 
 private:
     bool ReadClockSetting(std::string& error)
@@ -552,7 +550,6 @@ private:
     bool m_mainGone = false;
     bool m_mainClosePosted = false;
     std::vector<DialogInfo> m_dialogs;
-    bool m_consoleOpen = false;
 
     bool m_virtualTime = false;
     VirtualClock m_clock;

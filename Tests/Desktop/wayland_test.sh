@@ -40,32 +40,6 @@ start_on_wayland() {
 # Pixels that differ between two shots inside the scene of the first.
 scene_diff() { "${probe[@]}" diff "$1" "$2" "$scene" 0,0,1024,768; }
 
-# Shots until the scene differs from shot BASE in at least (at_least) or at most (at_most) LIMIT
-# pixels, within 10 s; the last shot is kept under NAME and its path is in waited_shot.
-#   scene_diff_until NAME WHAT BASE (at_least|at_most) LIMIT
-waited_shot=""
-scene_diff_until() {
-    local name=$1 what=$2 base=$3 relation=$4 limit=$5 deadline=$((SECONDS + 10)) file="$OUTPUT_DIR/probe.png" got
-    while :; do
-        import -window root "$file" 2>/dev/null
-        got=$(scene_diff "$base" "$file" 2>>"$OUTPUT_DIR/diff-errors.txt" || echo -1)
-        if [ "$got" -ge 0 ]; then
-            if { [ "$relation" = at_least ] && [ "$got" -ge "$limit" ]; } ||
-                { [ "$relation" = at_most ] && [ "$got" -le "$limit" ]; }; then
-                break
-            fi
-        fi
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            [ "$got" -ge 0 ] || tail -n 5 "$OUTPUT_DIR/diff-errors.txt" >&2
-            fail "$what: $got pixels, expected ${relation/_/ } $limit"
-        fi
-        sleep 0.2
-    done
-    waited_shot=$(shot_name "$name")
-    cp "$file" "$waited_shot"
-    log "$what: $got pixels"
-}
-
 # Waits until a shot differs from $1 in at least $2 pixels anywhere on the screen (a window
 # opened); keeps it under NAME $3.
 wait_screen_change() {
@@ -78,21 +52,6 @@ wait_screen_change() {
         sleep 0.2
     done
     cp "$file" "$(shot_name "$name")"
-}
-
-# Shots until the count of CLASS pixels in BOX of the scene is at least LIMIT, within 10 s; the
-# last shot is kept under NAME.  scene_at_least NAME WHAT BOX CLASS LIMIT
-scene_at_least() {
-    local name=$1 what=$2 box=$3 class=$4 limit=$5 deadline=$((SECONDS + 10)) file="$OUTPUT_DIR/probe.png" got
-    while :; do
-        import -window root "$file" 2>/dev/null
-        got=$("${probe[@]}" count "$file" "$scene" "$box" "$class" 2>/dev/null || echo -1)
-        [ "$got" -ge "$limit" ] && break
-        [ "$SECONDS" -lt "$deadline" ] || fail "$what: $got pixels, expected at least $limit"
-        sleep 0.2
-    done
-    cp "$file" "$(shot_name "$name")"
-    log "$what: $got pixels"
 }
 
 scenario_session() {
@@ -123,14 +82,14 @@ scenario_session() {
     sleep 0.2
     shot new-chain-typed >/dev/null
     press Return
-    scene_at_least after-new-chain "joint sphere of the new chain" "$half_joint_box" white 10
+    expect_eventually after-new-chain "joint sphere of the new chain" "$half_joint_box" white at_least 10
     focus_scene
     rest=$(shot after-new-chain-rest)
 
     # A held key: the picture follows, frame after frame.
     xdotool keydown d
-    scene_diff_until d-held-1 "scene moved while D was held" "$rest" at_least 200
-    scene_diff_until d-held-2 "scene moved on while D was held" "$waited_shot" at_least 200
+    shots_until d-held-1 "scene moved while D was held" at_least 200 10 scene_diff "$rest"
+    shots_until d-held-2 "scene moved on while D was held" at_least 200 10 scene_diff "$waited_shot"
     xdotool keyup d
     rest=$(settle after-d 0,0,1024,768)
 
@@ -138,16 +97,16 @@ scenario_session() {
     local i
     for i in 1 2 3; do
         press F10
-        scene_diff_until "menu-$i" "menu $i open" "$rest" at_least 3000
+        shots_until "menu-$i" "menu $i open" at_least 3000 10 scene_diff "$rest"
         press Escape
-        scene_diff_until "menu-$i-closed" "menu $i closed" "$rest" at_most 50
+        shots_until "menu-$i-closed" "menu $i closed" at_most 50 10 scene_diff "$rest"
     done
 
     # The About box opens and Return closes it.
     take_menu_item 2 2
     wait_screen_change "$rest" 3000 about-box
     press Return
-    scene_diff_until about-closed "About box closed" "$rest" at_most 50
+    shots_until about-closed "About box closed" at_most 50 10 scene_diff "$rest"
     focus_scene
 
     # The console with the solver's trace: opened from the menu, it takes the focus; a click on
